@@ -1,0 +1,13 @@
+// One menu entry, linked with the others into a ring in file order.
+#pragma once
+#include <cstdint>
+
+struct menu_item {
+  int16_t id = 0;              // 0 quits, 1-99 chain-aware, 100-255 plain
+  char* label = nullptr;       // at most 22 characters, inside the item's line copy
+  char* command = nullptr;     // may be empty; inside the line copy or the shared ""
+  int16_t row = 0;             // where the label was last placed on screen
+  int16_t col = 0;
+  menu_item* prev = nullptr;   // neighbours in the ring
+  menu_item* next = nullptr;
+};

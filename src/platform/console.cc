@@ -1,0 +1,75 @@
+// The console grid and the dispatch of the six operations to the active backend.
+#include "platform/console.h"
+
+#include "shell/shell_state.h"
+
+namespace {
+
+console_state& con() { return shell.console; }
+
+bool on_grid(int row, int col) {
+  return row >= 0 && row < screen_rows && col >= 0 && col < screen_cols;
+}
+
+void put(int row, int col, unsigned char ch, int attr) {
+  if (!on_grid(row, col)) return;
+  con().cells[row * screen_cols + col] = {ch, static_cast<unsigned char>(attr)};
+}
+
+}  // namespace
+
+void set_cursor(int row, int col) {
+  con().row = row;
+  con().col = col;
+}
+
+void write_text(const char* text, unsigned count, int attr) {
+  for (unsigned i = 0; i < count; ++i) {
+    put(con().row, con().col, static_cast<unsigned char>(text[i]), attr);
+    if (++con().col >= screen_cols) {
+      con().col = 0;
+      ++con().row;
+    }
+  }
+}
+
+void write_cell(unsigned char ch, int attr, unsigned count) {
+  // Like the BIOS call: copies run on along the row and wrap, the cursor stays.
+  int pos = con().row * screen_cols + con().col;
+  for (unsigned i = 0; i < count; ++i, ++pos) put(pos / screen_cols, pos % screen_cols, ch, attr);
+}
+
+void clear_screen(int attr) {
+  con().border = (attr >> 4) & 0x0F;
+  for (screen_cell& c : con().cells) c = {' ', static_cast<unsigned char>(attr)};
+}
+
+int read_key() { return con().backend ? con().backend->read_key() : 0x011B; }
+
+void beep() {
+  if (con().backend) con().backend->beep();
+}
+
+void console_flush() {
+  if (con().backend) con().backend->flush();
+}
+
+int console_key_waiting() { return con().backend ? con().backend->key_waiting() : 0; }
+
+void console_pace(int usec) {
+  if (con().backend) con().backend->pace(usec);
+}
+
+void console_release() {
+  if (con().backend) con().backend->release();
+}
+
+void console_reclaim() {
+  if (con().backend) con().backend->reclaim();
+}
+
+void console_close() {
+  if (con().backend) con().backend->close();
+}
+
+void console_use(const console_backend* backend) { con().backend = backend; }

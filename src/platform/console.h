@@ -1,0 +1,53 @@
+// The console seam: the six screen and keyboard operations the shell draws and reads with.
+#pragma once
+#include <cstdint>
+
+constexpr int screen_cols = 80;
+constexpr int screen_rows = 25;
+constexpr int screen_cells = screen_cols * screen_rows;
+
+// One text cell: a code page 437 character and its attribute (background * 16 + foreground).
+struct screen_cell {
+  unsigned char ch = ' ';
+  unsigned char attr = 0x07;
+  bool operator==(const screen_cell&) const = default;
+};
+
+// What a backend supplies beyond the grid, which the console keeps itself.
+struct console_backend {
+  int (*read_key)();          // waits for a key, returns scan * 256 + char
+  void (*beep)();             // the bell
+  void (*flush)();            // shows the grid as it is now
+  int (*key_waiting)();       // 1 when read_key would not wait
+  void (*pace)(int usec);     // holds drawing back for a moment (the dissolve)
+  void (*release)();          // hands the terminal to a child
+  void (*reclaim)();          // takes it back; what is shown is unknown now
+  void (*close)();            // gives the terminal back as it was found
+};
+
+// The emulated text screen: what the shell has drawn, where the cursor is, the border colour.
+struct console_state {
+  screen_cell cells[screen_cells];
+  int row = 0;
+  int col = 0;
+  int border = 0;
+  const console_backend* backend = nullptr;
+};
+
+// The six operations. Positions outside the 80x25 grid are dropped, never written.
+void set_cursor(int row, int col);
+void write_text(const char* text, unsigned count, int attr);
+void write_cell(unsigned char ch, int attr, unsigned count);
+void clear_screen(int attr);
+int read_key();
+void beep();
+
+// For the terminal's sake: on a PC each write was visible at once.
+void console_flush();
+int console_key_waiting();
+void console_pace(int usec);
+void console_release();
+void console_reclaim();
+void console_close();
+
+void console_use(const console_backend* backend);

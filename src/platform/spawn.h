@@ -1,0 +1,7 @@
+// Run and wait: starts a program with its arguments and waits for it to end.
+#pragma once
+
+// argv[0] is the program word; argv ends with nullptr. Returns the run status: -1 when nothing
+// was started, else the exit code plus 256 x how the child ended (1: SIGINT or SIGQUIT),
+// or 512 + the signal number for any other signal.
+int run_and_wait(const char* program, char* const* argv);

@@ -1,0 +1,26 @@
+// An in-memory stand-in for the DOS services: files held as strings, a fixed clock, version,
+// current directory and environment. Tests fill `test_dos` and call test_dos_start().
+#pragma once
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/dos.h"
+
+struct test_dos_state {
+  std::map<std::string, std::string> files;  // path -> contents
+  std::set<std::string> directories;         // paths that name a directory
+  std::map<std::string, std::string> env;
+  std::string cwd = "/";
+  int major_version = 7;
+  dos_time now;
+  int unique_counter = 0;
+  int fail_create = 0;  // nonzero: every create fails with this negated code
+};
+
+extern test_dos_state test_dos;
+
+// Installs the in-memory services with a clean state.
+void test_dos_start();
+// Puts the POSIX services back.
+void test_dos_stop();

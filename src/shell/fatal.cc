@@ -1,0 +1,57 @@
+// Fatal exits and the removal of the exchange file that every exit performs.
+#include "shell/fatal.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "shell/shell_state.h"
+#include "shell/signals.h"
+
+namespace {
+
+exit_hook hook = nullptr;
+
+void write_all(int fd, const char* text) {
+  size_t n = std::strlen(text);
+  while (n > 0) {
+    ssize_t w = write(fd, text, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    text += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+}  // namespace
+
+void remove_exchange_file() {
+  if (shell.exchange_path.empty() || !shell.exchange_created) return;
+  dos_delete(shell.exchange_path.c_str());
+  shell.exchange_created = false;
+  note_exchange_path("");
+}
+
+void set_exit_hook(exit_hook h) { hook = h; }
+
+void shell_exit(int status) {
+  if (hook) hook(status);
+  std::fflush(stdout);
+  _exit(status);
+}
+
+void fatal_exit(const char* message) { fatal_exit2(message, ""); }
+
+void fatal_exit2(const char* message, const char* more) {
+  // The terminal goes back to how it was found before the message, so the message is readable;
+  // the screen itself is left as it is.
+  console_close();
+  write_all(2, message);
+  write_all(2, more);
+  remove_exchange_file();
+  shell_exit(1);
+}

@@ -1,0 +1,11 @@
+// The shell's whole life: start-up, the show-choose-run loop, shutdown.
+#pragma once
+
+#include "menu/menu_item.h"
+
+// Runs the shell; returns the exit status of a normal end.
+int shell_main(int argc, char** argv);
+// Shows the menu and runs choices until Escape or an id-0 item.
+void main_loop(menu_item* first);
+// Removes the exchange file and leaves a clean light-grey screen.
+void shutdown_shell();

@@ -1,0 +1,13 @@
+// Start-up: the command line, the exchange file, the colours.
+#pragma once
+
+constexpr const char* default_menu_name = "vurudoza.asc";
+
+// 1 for a word that begins with "-" (reading any -F<n> or -B<n> in it), else 0.
+int parse_option(const char* word);
+// Reads the options and returns the menu file name (the first word without "-").
+const char* parse_command_line(int argc, char** argv);
+// Builds exchange_path from the current directory and creates the empty exchange file.
+void make_exchange_file();
+// Applies the option colours and computes normal_attr and highlight_attr.
+void settle_colours();
