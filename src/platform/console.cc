@@ -41,6 +41,7 @@ void write_cell(unsigned char ch, int attr, unsigned count) {
 
 void clear_screen(int attr) {
   con().border = (attr >> 4) & 0x0F;
+  con().clear_attr = attr;
   for (screen_cell& c : con().cells) c = {' ', static_cast<unsigned char>(attr)};
 }
 

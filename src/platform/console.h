@@ -31,6 +31,7 @@ struct console_state {
   int row = 0;
   int col = 0;
   int border = 0;
+  int clear_attr = 0x07;  // attribute of the last clear_screen: what a child's text inherits
   const console_backend* backend = nullptr;
 };
 
