@@ -14,4 +14,6 @@ int split_words(char* text, char** words, int max);
 // Optional blanks, sign and decimal digits, wrapped to a signed 16-bit value.
 int16_t read_decimal(const char* text);
 // White space as the shell sees it: tab through carriage return, and space.
-inline bool is_blank(int c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+inline bool is_blank(int c) {
+  return c == ' ' || (c >= 0x09 && c <= 0x0D);
+}

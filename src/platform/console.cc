@@ -5,7 +5,9 @@
 
 namespace {
 
-console_state& con() { return shell.console; }
+console_state& con() {
+  return shell.console;
+}
 
 bool on_grid(int row, int col) {
   return row >= 0 && row < screen_rows && col >= 0 && col < screen_cols;
@@ -45,7 +47,9 @@ void clear_screen(int attr) {
   for (screen_cell& c : con().cells) c = {' ', static_cast<unsigned char>(attr)};
 }
 
-int read_key() { return con().backend ? con().backend->read_key() : 0x011B; }
+int read_key() {
+  return con().backend ? con().backend->read_key() : 0x011B;
+}
 
 void beep() {
   if (con().backend) con().backend->beep();
@@ -55,7 +59,9 @@ void console_flush() {
   if (con().backend) con().backend->flush();
 }
 
-int console_key_waiting() { return con().backend ? con().backend->key_waiting() : 0; }
+int console_key_waiting() {
+  return con().backend ? con().backend->key_waiting() : 0;
+}
 
 void console_pace(int usec) {
   if (con().backend) con().backend->pace(usec);
@@ -73,4 +79,6 @@ void console_close() {
   if (con().backend) con().backend->close();
 }
 
-void console_use(const console_backend* backend) { con().backend = backend; }
+void console_use(const console_backend* backend) {
+  con().backend = backend;
+}

@@ -15,14 +15,14 @@ struct screen_cell {
 
 // What a backend supplies beyond the grid, which the console keeps itself.
 struct console_backend {
-  int (*read_key)();          // waits for a key, returns scan * 256 + char
-  void (*beep)();             // the bell
-  void (*flush)();            // shows the grid as it is now
-  int (*key_waiting)();       // 1 when read_key would not wait
-  void (*pace)(int usec);     // holds drawing back for a moment (the dissolve)
-  void (*release)();          // hands the terminal to a child
-  void (*reclaim)();          // takes it back; what is shown is unknown now
-  void (*close)();            // gives the terminal back as it was found
+  int (*read_key)();       // waits for a key, returns scan * 256 + char
+  void (*beep)();          // the bell
+  void (*flush)();         // shows the grid as it is now
+  int (*key_waiting)();    // 1 when read_key would not wait
+  void (*pace)(int usec);  // holds drawing back for a moment (the dissolve)
+  void (*release)();       // hands the terminal to a child
+  void (*reclaim)();       // takes it back; what is shown is unknown now
+  void (*close)();         // gives the terminal back as it was found
 };
 
 // The emulated text screen: what the shell has drawn, where the cursor is, the border colour.

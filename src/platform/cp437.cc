@@ -53,8 +53,9 @@ struct reverse_entry {
 std::array<reverse_entry, 255> make_reverse() {
   std::array<reverse_entry, 255> r{};
   for (int b = 1; b < 256; ++b) r[b - 1] = {glyphs[b], static_cast<unsigned char>(b)};
-  std::sort(r.begin(), r.end(),
-            [](const reverse_entry& a, const reverse_entry& b) { return a.code_point < b.code_point; });
+  std::sort(r.begin(), r.end(), [](const reverse_entry& a, const reverse_entry& b) {
+    return a.code_point < b.code_point;
+  });
   return r;
 }
 
@@ -62,13 +63,14 @@ const std::array<reverse_entry, 255> reverse = make_reverse();
 
 }  // namespace
 
-uint32_t cp437_to_unicode(unsigned char byte) { return glyphs[byte]; }
+uint32_t cp437_to_unicode(unsigned char byte) {
+  return glyphs[byte];
+}
 
 int unicode_to_cp437(uint32_t code_point) {
   if (code_point == 0 || code_point > 0xFFFF) return -1;
-  auto it = std::lower_bound(
-      reverse.begin(), reverse.end(), code_point,
-      [](const reverse_entry& e, uint32_t cp) { return e.code_point < cp; });
+  auto it = std::lower_bound(reverse.begin(), reverse.end(), code_point,
+                             [](const reverse_entry& e, uint32_t cp) { return e.code_point < cp; });
   if (it == reverse.end() || it->code_point != code_point) return -1;
   return it->byte;
 }

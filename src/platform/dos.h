@@ -16,9 +16,9 @@ struct dos_time {
 struct dos_ops {
   int (*current_directory)(std::string* out);  // 0, or a negated error
   int (*major_version)();
-  int (*create_unique)(std::string* dir);  // appends the new name; handle or negated error
-  int (*create)(const char* path);         // creates or truncates; handle or negated error
-  int (*open)(const char* path, int mode); // mode 0: read only; handle or negated error
+  int (*create_unique)(std::string* dir);   // appends the new name; handle or negated error
+  int (*create)(const char* path);          // creates or truncates; handle or negated error
+  int (*open)(const char* path, int mode);  // mode 0: read only; handle or negated error
   int (*read)(int handle, void* buffer, unsigned count);
   int (*write)(int handle, const void* buffer, unsigned count);
   uint32_t (*seek)(int handle, uint32_t position);  // position reached, 0 on failure
@@ -33,16 +33,42 @@ extern const dos_ops posix_dos_ops;
 void dos_use(const dos_ops* ops);  // nullptr restores the POSIX table
 const dos_ops& dos();
 
-inline int dos_current_directory(std::string* out) { return dos().current_directory(out); }
-inline int dos_major_version() { return dos().major_version(); }
-inline int dos_create_unique(std::string* dir) { return dos().create_unique(dir); }
-inline int dos_create(const char* path) { return dos().create(path); }
-inline int dos_open(const char* path, int mode) { return dos().open(path, mode); }
-inline int dos_read(int h, void* buf, unsigned n) { return dos().read(h, buf, n); }
-inline int dos_write(int h, const void* buf, unsigned n) { return dos().write(h, buf, n); }
-inline uint32_t dos_seek(int h, uint32_t pos) { return dos().seek(h, pos); }
-inline int dos_close(int h) { return dos().close(h); }
-inline int dos_delete(const char* path) { return dos().remove(path); }
-inline dos_time dos_time_of_day() { return dos().time_of_day(); }
-inline int dos_find_first(const char* name) { return dos().find_first(name); }
-inline const char* dos_getenv(const char* name) { return dos().getenv(name); }
+inline int dos_current_directory(std::string* out) {
+  return dos().current_directory(out);
+}
+inline int dos_major_version() {
+  return dos().major_version();
+}
+inline int dos_create_unique(std::string* dir) {
+  return dos().create_unique(dir);
+}
+inline int dos_create(const char* path) {
+  return dos().create(path);
+}
+inline int dos_open(const char* path, int mode) {
+  return dos().open(path, mode);
+}
+inline int dos_read(int h, void* buf, unsigned n) {
+  return dos().read(h, buf, n);
+}
+inline int dos_write(int h, const void* buf, unsigned n) {
+  return dos().write(h, buf, n);
+}
+inline uint32_t dos_seek(int h, uint32_t pos) {
+  return dos().seek(h, pos);
+}
+inline int dos_close(int h) {
+  return dos().close(h);
+}
+inline int dos_delete(const char* path) {
+  return dos().remove(path);
+}
+inline dos_time dos_time_of_day() {
+  return dos().time_of_day();
+}
+inline int dos_find_first(const char* name) {
+  return dos().find_first(name);
+}
+inline const char* dos_getenv(const char* name) {
+  return dos().getenv(name);
+}

@@ -13,7 +13,9 @@
 
 namespace {
 
-int neg_errno() { return errno > 0 ? -errno : -1; }
+int neg_errno() {
+  return errno > 0 ? -errno : -1;
+}
 
 int posix_current_directory(std::string* out) {
   // getcwd has no fixed limit worth trusting: grow the buffer until the path fits.
@@ -29,7 +31,9 @@ int posix_current_directory(std::string* out) {
 }
 
 // POSIX is past DOS 2: unique names are always available.
-int posix_major_version() { return 7; }
+int posix_major_version() {
+  return 7;
+}
 
 int posix_create_unique(std::string* dir) {
   std::string templ = *dir + "vzXXXXXX";
@@ -81,9 +85,13 @@ uint32_t posix_seek(int handle, uint32_t position) {
   return at < 0 ? 0 : static_cast<uint32_t>(at);
 }
 
-int posix_close(int handle) { return ::close(handle) < 0 ? neg_errno() : 0; }
+int posix_close(int handle) {
+  return ::close(handle) < 0 ? neg_errno() : 0;
+}
 
-int posix_remove(const char* path) { return ::unlink(path) < 0 ? -1 : 0; }
+int posix_remove(const char* path) {
+  return ::unlink(path) < 0 ? -1 : 0;
+}
 
 dos_time posix_time_of_day() {
   timeval tv{};
@@ -95,23 +103,37 @@ dos_time posix_time_of_day() {
 }
 
 int posix_find_first(const char* name) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(name, &st) == 0) return 0;
   return errno == ENOENT || errno == ENOTDIR ? 2 : 3;  // DOS: file not found, path not found
 }
 
-const char* posix_getenv(const char* name) { return ::getenv(name); }
+const char* posix_getenv(const char* name) {
+  return ::getenv(name);
+}
 
 const dos_ops* active = nullptr;
 
 }  // namespace
 
-const dos_ops posix_dos_ops = {
-    posix_current_directory, posix_major_version, posix_create_unique, posix_create,
-    posix_open,              posix_read,          posix_write,         posix_seek,
-    posix_close,             posix_remove,        posix_time_of_day,   posix_find_first,
-    posix_getenv};
+const dos_ops posix_dos_ops = {posix_current_directory,
+                               posix_major_version,
+                               posix_create_unique,
+                               posix_create,
+                               posix_open,
+                               posix_read,
+                               posix_write,
+                               posix_seek,
+                               posix_close,
+                               posix_remove,
+                               posix_time_of_day,
+                               posix_find_first,
+                               posix_getenv};
 
-void dos_use(const dos_ops* ops) { active = ops; }
+void dos_use(const dos_ops* ops) {
+  active = ops;
+}
 
-const dos_ops& dos() { return active ? *active : posix_dos_ops; }
+const dos_ops& dos() {
+  return active ? *active : posix_dos_ops;
+}

@@ -25,9 +25,15 @@ int test_read_key() {
   return key;
 }
 
-void test_beep() { ++record.beeps; }
-void test_flush() { ++record.flushes; }
-int test_key_waiting() { return record.keys.empty() ? 0 : 1; }
+void test_beep() {
+  ++record.beeps;
+}
+void test_flush() {
+  ++record.flushes;
+}
+int test_key_waiting() {
+  return record.keys.empty() ? 0 : 1;
+}
 void test_nothing() {}
 void test_pace(int) {}
 
@@ -43,11 +49,21 @@ void test_console_start(const std::vector<uint16_t>& keys) {
   console_use(&test_backend);
 }
 
-void test_console_push_key(uint16_t key) { record.keys.push_back(key); }
-int test_console_keys_left() { return static_cast<int>(record.keys.size()); }
-int test_console_keys_read() { return record.keys_read; }
-int test_console_beeps() { return record.beeps; }
-int test_console_flushes() { return record.flushes; }
+void test_console_push_key(uint16_t key) {
+  record.keys.push_back(key);
+}
+int test_console_keys_left() {
+  return static_cast<int>(record.keys.size());
+}
+int test_console_keys_read() {
+  return record.keys_read;
+}
+int test_console_beeps() {
+  return record.beeps;
+}
+int test_console_flushes() {
+  return record.flushes;
+}
 
 std::string test_console_row(int r) {
   std::string row;

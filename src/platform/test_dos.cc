@@ -37,7 +37,9 @@ int t_current_directory(std::string* out) {
   return 0;
 }
 
-int t_major_version() { return test_dos.major_version; }
+int t_major_version() {
+  return test_dos.major_version;
+}
 
 int t_create(const char* path) {
   if (test_dos.fail_create) return -test_dos.fail_create;
@@ -96,9 +98,13 @@ int t_close(int handle) {
   return 0;
 }
 
-int t_remove(const char* path) { return test_dos.files.erase(path) ? 0 : -1; }
+int t_remove(const char* path) {
+  return test_dos.files.erase(path) ? 0 : -1;
+}
 
-dos_time t_time_of_day() { return test_dos.now; }
+dos_time t_time_of_day() {
+  return test_dos.now;
+}
 
 int t_find_first(const char* name) {
   return test_dos.files.count(name) || test_dos.directories.count(name) ? 0 : 2;
@@ -109,9 +115,18 @@ const char* t_getenv(const char* name) {
   return it == test_dos.env.end() ? nullptr : it->second.c_str();
 }
 
-const dos_ops test_ops = {t_current_directory, t_major_version, t_create_unique, t_create,
-                          t_open,              t_read,          t_write,         t_seek,
-                          t_close,             t_remove,        t_time_of_day,   t_find_first,
+const dos_ops test_ops = {t_current_directory,
+                          t_major_version,
+                          t_create_unique,
+                          t_create,
+                          t_open,
+                          t_read,
+                          t_write,
+                          t_seek,
+                          t_close,
+                          t_remove,
+                          t_time_of_day,
+                          t_find_first,
                           t_getenv};
 
 }  // namespace

@@ -36,7 +36,9 @@ void remove_exchange_file() {
   note_exchange_path("");
 }
 
-void set_exit_hook(exit_hook h) { hook = h; }
+void set_exit_hook(exit_hook h) {
+  hook = h;
+}
 
 void shell_exit(int status) {
   if (hook) hook(status);
@@ -44,7 +46,9 @@ void shell_exit(int status) {
   _exit(status);
 }
 
-void fatal_exit(const char* message) { fatal_exit2(message, ""); }
+void fatal_exit(const char* message) {
+  fatal_exit2(message, "");
+}
 
 void fatal_exit2(const char* message, const char* more) {
   // The terminal goes back to how it was found before the message, so the message is readable;

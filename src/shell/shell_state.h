@@ -9,27 +9,27 @@
 constexpr int work_buffer_size = 2000;
 
 struct shell_state {
-  int16_t foreground = 7;          // text colour 0-15, from the menu file or -F
-  int16_t background = 0;          // background colour 0-7, from the menu file or -B
-  int16_t option_foreground = -1;  // -F value, -1 when not given
-  int16_t option_background = -1;  // -B value, -1 when not given
-  uint16_t normal_attr = 0x07;     // attribute of everything drawn
-  uint16_t highlight_attr = 0x70;  // attribute of the current label
-  std::string exchange_path;       // the exchange file handed to chain-aware programs
-  bool exchange_created = false;   // the shell created that file, so it removes it at exit
+  int16_t foreground = 7;                // text colour 0-15, from the menu file or -F
+  int16_t background = 0;                // background colour 0-7, from the menu file or -B
+  int16_t option_foreground = -1;        // -F value, -1 when not given
+  int16_t option_background = -1;        // -B value, -1 when not given
+  uint16_t normal_attr = 0x07;           // attribute of everything drawn
+  uint16_t highlight_attr = 0x70;        // attribute of the current label
+  std::string exchange_path;             // the exchange file handed to chain-aware programs
+  bool exchange_created = false;         // the shell created that file, so it removes it at exit
   unsigned char* work_buffer = nullptr;  // work_buffer_size bytes: picture, then command line
   unsigned char* read_buffer = nullptr;  // the menu reader's 512 bytes, only while loading
-  int read_pos = 0;                // next byte of read_buffer to take
-  int read_end = 0;                // end of the bytes read into read_buffer
-  bool end_seen = false;           // the menu reader met the end of the file
-  int16_t item_count = 0;          // items in the menu ring
-  int16_t chain_flag = 0;          // a chain-aware program handed over since the last choice
-  std::string request_buffer;      // the command read from slot 1
-  slot_header_record slot_header;  // header of the slot file opened last
-  uint32_t random_state = 0;       // the start picture's shift-register generator
-  int run_depth = 0;               // run_item calls now nested
-  bool terminal_taken = false;     // the terminal backend is in charge of the terminal
-  console_state console;           // the emulated 80x25 text screen
+  int read_pos = 0;                      // next byte of read_buffer to take
+  int read_end = 0;                      // end of the bytes read into read_buffer
+  bool end_seen = false;                 // the menu reader met the end of the file
+  int16_t item_count = 0;                // items in the menu ring
+  int16_t chain_flag = 0;                // a chain-aware program handed over since the last choice
+  std::string request_buffer;            // the command read from slot 1
+  slot_header_record slot_header;        // header of the slot file opened last
+  uint32_t random_state = 0;             // the start picture's shift-register generator
+  int run_depth = 0;                     // run_item calls now nested
+  bool terminal_taken = false;           // the terminal backend is in charge of the terminal
+  console_state console;                 // the emulated 80x25 text screen
 };
 
 extern shell_state shell;

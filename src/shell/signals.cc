@@ -19,7 +19,9 @@ void (*volatile crash_restore)() = nullptr;
 // than this is still removed on every other way out.
 char crash_path[4096];
 
-void on_exit_signal(int sig) { exit_signal = sig; }
+void on_exit_signal(int sig) {
+  exit_signal = sig;
+}
 
 void on_crash(int sig) {
   if (crash_restore) crash_restore();
@@ -44,7 +46,9 @@ void install_signal_handlers() {
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) handle(sig, on_crash, SA_RESETHAND);
 }
 
-int pending_exit_signal() { return exit_signal; }
+int pending_exit_signal() {
+  return exit_signal;
+}
 
 void check_exit_signal() {
   int sig = exit_signal;
@@ -67,4 +71,6 @@ void note_exchange_path(const char* path) {
   crash_path[n] = 0;
 }
 
-void set_crash_restore(void (*fn)()) { crash_restore = fn; }
+void set_crash_restore(void (*fn)()) {
+  crash_restore = fn;
+}
