@@ -1,0 +1,72 @@
+// Test helpers for the shell's own state.
+#include "shell_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "menu/menu_file.h"
+#include "platform/test_console.h"
+#include "platform/test_dos.h"
+#include "shell/fatal.h"
+#include "shell/shell_state.h"
+
+namespace {
+
+void throw_exit(int status) { throw shell_exit_called{status}; }
+
+}  // namespace
+
+exit_capture capture_exit(const std::function<void()>& fn) {
+  exit_capture result;
+  set_exit_hook(throw_exit);
+  testing::internal::CaptureStderr();
+  try {
+    fn();
+  } catch (const shell_exit_called& e) {
+    result.status = e.status;
+  }
+  result.err = testing::internal::GetCapturedStderr();
+  set_exit_hook(nullptr);
+  return result;
+}
+
+void start_clean_shell() {
+  shell_state_reset();
+  test_dos_start();
+  test_console_start();
+}
+
+menu_item* load_menu_text(const std::string& text) {
+  test_dos.files["/vurudoza.asc"] = text;
+  test_dos.cwd = "/";
+  shell.read_buffer = static_cast<unsigned char*>(std::malloc(read_buffer_size));
+  shell.read_pos = shell.read_end = 0;
+  shell.end_seen = false;
+  menu_item* first = load_menu("/vurudoza.asc");
+  std::free(shell.read_buffer);
+  shell.read_buffer = nullptr;
+  return first;
+}
+
+void free_menu(menu_item* first) {
+  if (!first) return;
+  menu_item* item = first;
+  do {
+    menu_item* next = item->next;
+    std::free(item->line);
+    delete item;
+    item = next;
+  } while (item != first);
+}
+
+std::string ring_labels(menu_item* first) {
+  std::string out;
+  menu_item* item = first;
+  do {
+    if (!out.empty()) out += '|';
+    out += item->label;
+    item = item->next;
+  } while (item != first);
+  return out;
+}
