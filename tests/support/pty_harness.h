@@ -1,0 +1,89 @@
+// Runs a program in a pseudo-terminal and reads its screen through libvterm, for end-to-end tests.
+//
+// Typical use:
+//   pty_options o;
+//   o.program = VZ_BUILD_DIR "/vurudoza";
+//   o.args = {"menu.asc"};
+//   o.cwd = dir;
+//   pty_session s;
+//   ASSERT_EQ(0, pty_start(&s, o));
+//   ASSERT_TRUE(pty_wait_text(&s, "Velmora"));
+//   pty_send(&s, "\x1b");
+//   ASSERT_TRUE(pty_wait_exit(&s));
+//   EXPECT_EQ(0, pty_exit_code(&s));
+//   EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
+// (Fill pty_options field by field: -Werror rejects designated initialisers that skip fields.)
+// Every wait is bounded (5 s by default) and returns false when it runs out, so no test hangs.
+#pragma once
+#include <sys/types.h>
+#include <termios.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+struct pty_options {
+  std::string program;            // path of the binary to run
+  std::vector<std::string> args;  // the words after argv[0] (argv[0] is program)
+  std::vector<std::string> env;   // "NAME=value" overrides, or "NAME" to remove it
+  std::string cwd;                // working directory of the child; empty keeps ours
+  int rows = 25;                  // size of the pseudo-terminal
+  int cols = 80;
+};
+
+// One program in one pseudo-terminal. The child's environment is PATH and HOME from ours plus
+// TERM=xterm-256color and LANG=C.UTF-8 (LC_ALL removed), then pty_options::env on top.
+struct pty_session {
+  pid_t pid = -1;       // the child, -1 once reaped
+  int master = -1;      // our end of the pseudo-terminal
+  int slave = -1;       // kept open so the child's termios can be read at any time
+  VTerm* vt = nullptr;  // the emulated terminal fed with everything the child writes
+  VTermScreen* screen = nullptr;
+  std::string output;     // every byte the child wrote, in order (for byte counts)
+  termios start_modes{};  // the slave's termios before the child ran
+  termios end_modes{};    // the slave's termios when the child had ended
+  int wait_status = -1;   // from waitpid, -1 while running
+  int bells = 0;          // BEL bytes seen
+  bool cursor_visible = true;
+  ~pty_session();
+};
+
+// Starts the program. Returns 0, or -1 (errno set) when the pseudo-terminal or fork failed.
+// An exec failure shows up as exit code 127.
+int pty_start(pty_session* s, const pty_options& options);
+// Sends bytes as if typed.
+void pty_send(pty_session* s, const std::string& bytes);
+// Reads what the child writes for up to ms milliseconds (less if it ends).
+void pty_pump(pty_session* s, int ms);
+// Reads output until done() holds or timeout_ms passes; returns done()'s last value.
+bool pty_wait_until(pty_session* s, const std::function<bool()>& done, int timeout_ms = 5000);
+// Until the screen shows this UTF-8 text somewhere within one row.
+bool pty_wait_text(pty_session* s, const std::string& text, int timeout_ms = 5000);
+// Until the screen no longer shows it.
+bool pty_wait_gone(pty_session* s, const std::string& text, int timeout_ms = 5000);
+// Until the child has ended; then end_modes and wait_status are set and its output is drained.
+bool pty_wait_exit(pty_session* s, int timeout_ms = 5000);
+// Exit code, or -1 when the child was killed by a signal or is still running.
+int pty_exit_code(const pty_session* s);
+// Terminating signal, or 0.
+int pty_exit_signal(const pty_session* s);
+// Changes the size of the pseudo-terminal (the child gets SIGWINCH) and of the emulated screen.
+void pty_resize(pty_session* s, int rows, int cols);
+// Kills a child that is still running and releases everything; the destructor calls it.
+void pty_close(pty_session* s);
+
+// Screen reading. Row and column start at 0; cells off the screen read as blanks.
+std::string pty_row(const pty_session* s, int row);         // UTF-8, blank cells as spaces
+std::string pty_screen(const pty_session* s);               // all rows, each ending in '\n'
+uint32_t pty_char(const pty_session* s, int row, int col);  // code point, blank as ' '
+// The PC attribute (background * 16 + foreground) of a cell: the terminal's default colours
+// read as 7 on 0, bold lifts a dark foreground to its bright twin.
+int pty_attr(const pty_session* s, int row, int col);
+void pty_cursor(const pty_session* s, int* row, int* col);
+
+// True when the settings a program can change (flags and control characters) are equal.
+bool pty_same_modes(const termios& a, const termios& b);
