@@ -41,7 +41,7 @@ TEST_F(MenuFile, ItemsFormARingInFileOrder) {
   ASSERT_EQ(3, shell.item_count);
   EXPECT_EQ("Edit|Spread sheet|Quit", ring_labels(first));
   EXPECT_STREQ("calc -x", first->next->command);  // spaces at the ends of the quotes go
-  EXPECT_STREQ("", first->prev->command);          // no command: the shared empty string
+  EXPECT_STREQ("", first->prev->command);         // no command: the shared empty string
   EXPECT_EQ(first->prev, first->next->next);
   EXPECT_EQ(first, first->prev->next);
   EXPECT_EQ(0, first->row);
@@ -79,7 +79,10 @@ TEST_F(MenuFile, LinesAndSkips) {
       {"40000 is negative and skipped", "40000 Neg n\n256 Big b\n-1 Low l\n255 Top t\n", "Top",
        "255"},
       {"carriage returns anywhere are dropped", "1 A\rB\r\n2 C c\r", "AB|C", "1,2"},
-      {"0x1A ends the file", "1 A a\n\x1A" "2 B b\n", "A", "1"},
+      {"0x1A ends the file",
+       "1 A a\n\x1A"
+       "2 B b\n",
+       "A", "1"},
       {"the unquoted second word is the command", "1 Word processor /s\n", "Word", "1"},
       {"three-word directive is an item", "SET COLOR FOREGRND\n", "COLOR", "0"},
       {"signed value makes an item", "SET COLOR FOREGRND +3\n", "COLOR", "0"},
@@ -163,7 +166,10 @@ TEST_F(MenuFile, LineReaderResults) {
 }
 
 TEST_F(MenuFile, EmptyMenusAreFatal) {
-  for (const char* text : {"", "\n\n   \n", "one\ntwo\n", "\x1A" "1 A a\n", "40000 A a\n"}) {
+  for (const char* text : {"", "\n\n   \n", "one\ntwo\n",
+                           "\x1A"
+                           "1 A a\n",
+                           "40000 A a\n"}) {
     start_clean_shell();
     exit_capture r = capture_exit([&] { load_menu_text(text); });
     EXPECT_EQ(1, r.status) << text;
@@ -173,12 +179,12 @@ TEST_F(MenuFile, EmptyMenusAreFatal) {
 
 TEST_F(MenuFile, Utf8Labels) {
   menu_item* first = load(
-      "1 \"Caf\xC3\xA9 \xE2\x95\x90 ok\" c\n"               // é and ═ exist: converted
-      "2 \"\xE2\x82\xAC euro\" c\n"                          // € does not: kept as bytes
+      "1 \"Caf\xC3\xA9 \xE2\x95\x90 ok\" c\n"  // é and ═ exist: converted
+      "2 \"\xE2\x82\xAC euro\" c\n"            // € does not: kept as bytes
       "3 \"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
-      "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\" c\n"               // 24 characters, 48 bytes
-      "4 \"\x82t\xE9\" \xC3\xA9\n");                           // not UTF-8: kept; commands never
+      "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\" c\n"  // 24 characters, 48 bytes
+      "4 \"\x82t\xE9\" \xC3\xA9\n");            // not UTF-8: kept; commands never
   EXPECT_STREQ("Caf\x82 \xCD ok", first->label);
   EXPECT_STREQ("\xE2\x82\xAC euro", first->next->label);
   EXPECT_EQ(std::string(22, '\x82'), first->next->next->label);

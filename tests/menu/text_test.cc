@@ -20,10 +20,10 @@ TEST(PrefixMatch, EitherStringMayBeThePrefix) {
     const char *a, *b;
     int want;
   } cases[] = {
-      {"set", "SET", 1},          {"SE", "SET", 1},         {"SETTING", "SET", 1},
-      {"", "COLOR", 1},           {"Col", "COLOR", 1},      {"FOREGROUND", "FOREGRND", 0},
-      {"f", "FOREGRND", 1},       {"BACK", "FOREGRND", 0},  {"x", "", 1},
-      {"COLOUR", "COLOR", 0},     {"\xE1", "\xC1", 0},
+      {"set", "SET", 1},      {"SE", "SET", 1},        {"SETTING", "SET", 1},
+      {"", "COLOR", 1},       {"Col", "COLOR", 1},     {"FOREGROUND", "FOREGRND", 0},
+      {"f", "FOREGRND", 1},   {"BACK", "FOREGRND", 0}, {"x", "", 1},
+      {"COLOUR", "COLOR", 0}, {"\xE1", "\xC1", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(c.want, prefix_match(c.a, c.b)) << c.a << " vs " << c.b;
 }
@@ -80,14 +80,14 @@ TEST(SplitWords, QuotesAndLimits) {
       {"SET COLOR FOREGRND 14 more", 4, {"SET", "COLOR", "FOREGRND", "14 more"}},
       {"", 4, {}},
       {" \t\n ", 4, {}},
-      {"a \"\" b", 4, {"a", "\" b"}},           // an empty pair does not give an empty word
-      {"a \"\"b\"c", 4, {"a", "\"b", "c"}},     // ...it runs to the next quote
+      {"a \"\" b", 4, {"a", "\" b"}},        // an empty pair does not give an empty word
+      {"a \"\"b\"c", 4, {"a", "\"b", "c"}},  // ...it runs to the next quote
       {"a \"open to the end", 4, {"a", "open to the end"}},
-      {"a \"", 4, {"a", ""}},                   // an opening quote at the end: empty last word
-      {"ab\"cd ef", 4, {"ab\"cd", "ef"}},       // a quote inside a word is ordinary
-      {"\"x\"y", 4, {"x", "y"}},                // a word right after a closing quote
+      {"a \"", 4, {"a", ""}},              // an opening quote at the end: empty last word
+      {"ab\"cd ef", 4, {"ab\"cd", "ef"}},  // a quote inside a word is ordinary
+      {"\"x\"y", 4, {"x", "y"}},           // a word right after a closing quote
       {"one two three", 2, {"one", "two three"}},
-      {"a \"b c\" d", 2, {"a", "b c\" d"}},     // the last allowed word keeps its closing quote
+      {"a \"b c\" d", 2, {"a", "b c\" d"}},  // the last allowed word keeps its closing quote
       {"\"\"", 4, {"\""}},
   };
   for (const auto& c : cases) {
@@ -103,9 +103,21 @@ TEST(ReadDecimal, SixteenBitsWithWrap) {
     const char* in;
     int want;
   } cases[] = {
-      {"7x", 7},      {"abc", 0},     {"", 0},        {"65536", 0},     {"40000", 40000 - 65536},
-      {" \t14", 14},  {"+14", 14},    {"-3", -3},     {"\n5", 0},       {"- 5", 0},
-      {"32767", 32767}, {"32768", -32768}, {"-32768", -32768}, {"255", 255}, {"++1", 0},
+      {"7x", 7},
+      {"abc", 0},
+      {"", 0},
+      {"65536", 0},
+      {"40000", 40000 - 65536},
+      {" \t14", 14},
+      {"+14", 14},
+      {"-3", -3},
+      {"\n5", 0},
+      {"- 5", 0},
+      {"32767", 32767},
+      {"32768", -32768},
+      {"-32768", -32768},
+      {"255", 255},
+      {"++1", 0},
       {"65537", 1},
   };
   for (const auto& c : cases) EXPECT_EQ(c.want, read_decimal(c.in)) << '"' << c.in << '"';

@@ -1,8 +1,146 @@
-// Options and colours.
+// Start-up: the command line, the colours and the exchange file.
 #include "shell/startup.h"
 
 #include <gtest/gtest.h>
 
-#include "shell/shell_state.h"
+#include <string>
+#include <vector>
 
-TEST(Startup, Placeholder) { EXPECT_EQ(0, parse_option("x")); }
+#include "platform/test_dos.h"
+#include "shell/fatal.h"
+#include "shell/shell_state.h"
+#include "shell_fixture.h"
+
+namespace {
+
+class Startup : public testing::Test {
+ protected:
+  void SetUp() override { start_clean_shell(); }
+  void TearDown() override {
+    test_dos_stop();
+    shell_state_reset();
+  }
+};
+
+// Runs the command line reader over words (the program name is added).
+std::string parse(std::vector<std::string> words) {
+  shell_state_reset();
+  words.insert(words.begin(), "vurudoza");
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  return parse_command_line(static_cast<int>(argv.size()), argv.data());
+}
+
+}  // namespace
+
+TEST_F(Startup, CommandLine) {
+  static const struct {
+    std::vector<std::string> words;
+    const char* menu;
+    int fg, bg;
+  } cases[] = {
+      {{}, "vurudoza.asc", -1, -1},
+      {{"-F14", "-B1", "MYMENU"}, "MYMENU", 14, 1},
+      {{"MYMENU", "-F14"}, "MYMENU", -1, -1},
+      {{"/F14", "MYMENU"}, "/F14", -1, -1},
+      {{"-", "-f14", "M"}, "M", 14, -1},
+      {{"-F+14"}, "vurudoza.asc", 14, -1},
+      {{"-xB1"}, "vurudoza.asc", -1, 1},
+      {{"-F"}, "vurudoza.asc", 0, -1},
+      {{"-FB3"}, "vurudoza.asc", 0, -1},  // the first letter found ends the scan
+      {{"-bf3"}, "vurudoza.asc", -1, 0},
+      {{"-F20", "-B9"}, "vurudoza.asc", 20, 9},
+      {{"-F3", "-F5"}, "vurudoza.asc", 5, -1},
+      {{"a", "b"}, "a", -1, -1},
+  };
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const auto& w : c.words) joined += w + " ";
+    EXPECT_EQ(c.menu, parse(c.words)) << joined;
+    EXPECT_EQ(c.fg, shell.option_foreground) << joined;
+    EXPECT_EQ(c.bg, shell.option_background) << joined;
+  }
+}
+
+TEST_F(Startup, Colours) {
+  static const struct {
+    int file_fg, file_bg, opt_fg, opt_bg;
+    int fg, bg, normal, highlight;
+  } cases[] = {
+      {7, 0, -1, -1, 7, 0, 0x07, 0x70},
+      {7, 0, 14, 1, 14, 1, 0x1E, 0x69},  // yellow on blue
+      {14, 1, -1, -1, 14, 1, 0x1E, 0x69},
+      {2, 4, 20, 9, 2, 4, 0x42, 0x24},   // out of range options change nothing
+      {3, 3, -1, -1, 7, 0, 0x07, 0x70},  // equal colours become light grey on black
+      {7, 0, 5, 5, 7, 0, 0x07, 0x70},
+      {7, 0, 0, 7, 0, 7, 0x70, 0x07},
+      {7, 0, 15, 7, 15, 7, 0x7F, 0x7F},  // bright white on grey: the intensity stays in front
+  };
+  for (const auto& c : cases) {
+    shell_state_reset();
+    shell.foreground = static_cast<int16_t>(c.file_fg);
+    shell.background = static_cast<int16_t>(c.file_bg);
+    shell.option_foreground = static_cast<int16_t>(c.opt_fg);
+    shell.option_background = static_cast<int16_t>(c.opt_bg);
+    settle_colours();
+    SCOPED_TRACE(testing::Message()
+                 << c.file_fg << "/" << c.file_bg << " -F" << c.opt_fg << " -B" << c.opt_bg);
+    EXPECT_EQ(c.fg, shell.foreground);
+    EXPECT_EQ(c.bg, shell.background);
+    EXPECT_EQ(c.normal, shell.normal_attr);
+    EXPECT_EQ(c.highlight, shell.highlight_attr);
+  }
+}
+
+TEST_F(Startup, ExchangePath) {
+  static const struct {
+    const char* cwd;
+    int version;
+    const char* path;
+  } cases[] = {
+      {"/", 7, "/vz100000"},      {"/work", 7, "/work/vz100000"}, {"/work/", 7, "/work/vz100000"},
+      {"/ab", 7, "/ab/vz100000"},  // short names get their separator too
+      {"/", 2, "/zedur$$$"},      {"/work", 2, "/work/zedur$$$"},
+  };
+  for (const auto& c : cases) {
+    start_clean_shell();
+    test_dos.cwd = c.cwd;
+    test_dos.major_version = c.version;
+    make_exchange_file();
+    EXPECT_EQ(c.path, shell.exchange_path) << c.cwd;
+    EXPECT_EQ(1u, test_dos.files.count(c.path)) << c.cwd;
+    EXPECT_EQ("", test_dos.files[c.path]) << c.cwd;
+    remove_exchange_file();
+    EXPECT_EQ(0u, test_dos.files.count(c.path)) << c.cwd;
+  }
+}
+
+TEST_F(Startup, FailedCreateKeepsThePathAndTheFile) {
+  // A zedur$$$ that cannot be truncated belongs to someone else: never removed at exit.
+  test_dos.cwd = "/w";
+  test_dos.major_version = 2;
+  test_dos.files["/w/zedur$$$"] = "theirs";
+  test_dos.fail_create = 13;
+  make_exchange_file();
+  EXPECT_EQ("/w/zedur$$$", shell.exchange_path);
+  remove_exchange_file();
+  EXPECT_EQ("theirs", test_dos.files["/w/zedur$$$"]);
+
+  start_clean_shell();
+  test_dos.cwd = "/w";
+  test_dos.fail_create = 13;
+  make_exchange_file();
+  EXPECT_EQ("/w/", shell.exchange_path);  // chain-aware programs still get a path
+}
+
+TEST_F(Startup, FatalExitsWriteTheirMessageOnly) {
+  test_dos.files["/x"] = "";
+  shell.exchange_path = "/x";
+  shell.exchange_created = true;
+  exit_capture r = capture_exit([] { fatal_exit2("can't find ", "MENU"); });
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("can't find MENU", r.err);
+  EXPECT_EQ(0u, test_dos.files.count("/x"));
+  r = capture_exit([] { fatal_exit("not enough memory"); });
+  EXPECT_EQ("not enough memory", r.err);
+}
