@@ -13,7 +13,9 @@
 
 namespace {
 
-void throw_exit(int status) { throw shell_exit_called{status}; }
+void throw_exit(int status) {
+  throw shell_exit_called{status};
+}
 
 }  // namespace
 
