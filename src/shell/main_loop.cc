@@ -16,6 +16,7 @@
 #include "shell/shell_state.h"
 #include "shell/signals.h"
 #include "shell/startup.h"
+#include "shell/usage.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ menu_item* load_menu_file(const char* name) {
 }  // namespace
 
 int shell_main(int argc, char** argv) {
+  if (print_usage_if_asked(argc, argv)) return 0;
   install_signal_handlers();
   const char* name = parse_command_line(argc, argv);
   make_exchange_file();

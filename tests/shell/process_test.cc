@@ -53,3 +53,18 @@ TEST_F(ShellProcess, StandardInputNotATerminal) {
   EXPECT_EQ(std::vector<std::string>{"vurudoza.asc"}, list_dir(dir_));
   EXPECT_EQ("", r.out) << "nothing was drawn";
 }
+
+TEST_F(ShellProcess, HelpAndVersionAreTheOnlyLongWords) {
+  process_result r = run({"--help"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(0u, r.out.rfind("usage: vurudoza", 0)) << r.out;
+  r = run({"-F3", "--version", "menu"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ("vurudoza " VZ_VERSION "\n", r.out);
+  EXPECT_TRUE(list_dir(dir_).empty()) << "no exchange file for --help";
+  // After the menu name, and in any other spelling, they are not special.
+  r = run({"nomenu", "--help"}, {"PATH=/nonexistent"});
+  EXPECT_EQ("can't find nomenu", r.err);
+  r = run({"--helpme"}, {"PATH=/nonexistent"});
+  EXPECT_EQ("can't find vurudoza.asc", r.err);
+}

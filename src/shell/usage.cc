@@ -1,0 +1,31 @@
+// The short usage text and the version.
+#include "shell/usage.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char usage_text[] =
+    "usage: vurudoza [-F<n>] [-B<n>] [MENUFILE]\n"
+    "  -F<n>     text colour 0-15        -B<n>  background colour 0-7\n"
+    "  MENUFILE  the menu (default vurudoza.asc), looked for here and along PATH\n"
+    "keys: arrows, Tab, Shift+Tab, Space, Home, End move the bar; a letter jumps to the next\n"
+    "      label starting with it; Enter runs the item; Escape leaves\n"
+    "exit status: 0 when left with Escape or an id-0 item, 1 on a fatal error\n";
+
+}  // namespace
+
+int print_usage_if_asked(int argc, char** argv) {
+  for (int i = 1; i < argc && argv[i][0] == '-'; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(usage_text, stdout);
+      return 1;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("vurudoza %s\n", VZ_VERSION);
+      return 1;
+    }
+  }
+  return 0;
+}
