@@ -18,6 +18,15 @@ char empty_command[] = "";
 
 constexpr int end_of_file = 0x1A;
 
+menu_observer observer_fn = nullptr;
+void* observer_context = nullptr;
+
+// Tells the observer, if there is one, how a line piece was read.
+void report(menu_line_note* note, int kind) {
+  note->kind = kind;
+  if (observer_fn) observer_fn(*note, observer_context);
+}
+
 }  // namespace
 
 int next_path_entry(std::string* list, std::string* out) {
@@ -79,21 +88,32 @@ int next_menu_line(char* buffer, int limit, int handle) {
   return last;
 }
 
-int apply_color_directive(int count, char** words) {
-  if (count < 4) return 0;
-  if (!prefix_match(words[0], "SET") || !prefix_match(words[1], "COLOR")) return 0;
-  bool fore;
+int read_color_directive(int count, char** words, int* value) {
+  if (count < 4) return directive_none;
+  if (!prefix_match(words[0], "SET") || !prefix_match(words[1], "COLOR")) return directive_none;
+  int kind;
   if (prefix_match(words[2], "FOREGRND"))
-    fore = true;
+    kind = directive_foreground;
   else if (prefix_match(words[2], "BACKGRND"))
-    fore = false;
+    kind = directive_background;
   else
-    return 1;
-  if (words[3][0] < '0' || words[3][0] > '9') return 0;
-  int v = read_decimal(words[3]);
-  if (fore && v >= 0 && v <= 15) shell.foreground = static_cast<int16_t>(v);
-  if (!fore && v >= 0 && v <= 7) shell.background = static_cast<int16_t>(v);
-  return 1;
+    return directive_unknown;
+  if (words[3][0] < '0' || words[3][0] > '9') return directive_none;
+  *value = read_decimal(words[3]);
+  return kind;
+}
+
+int apply_color_directive(int count, char** words) {
+  int v = 0;
+  int kind = read_color_directive(count, words, &v);
+  if (kind == directive_foreground && v >= 0 && v <= 15) shell.foreground = static_cast<int16_t>(v);
+  if (kind == directive_background && v >= 0 && v <= 7) shell.background = static_cast<int16_t>(v);
+  return kind != directive_none;
+}
+
+void set_menu_observer(menu_observer observer, void* context) {
+  observer_fn = observer;
+  observer_context = context;
 }
 
 menu_item* load_menu(const char* name) {
@@ -105,20 +125,40 @@ menu_item* load_menu(const char* name) {
   menu_item* last = nullptr;
   shell.item_count = 0;
   char line[menu_line_limit + 1];
+  menu_line_note note;
+  note.path = found.c_str();
+  int number = 1;
   while (shell.item_count < menu_max_items && next_menu_line(line, menu_line_limit, handle)) {
+    size_t len = std::strlen(line);
+    note = {found.c_str(), number, line, static_cast<int>(len)};
+    // Pieces of a long line share its number; the next line starts after a line feed.
+    if (len > 0 && line[len - 1] == '\n') ++number;
     int n = trim_blanks(line);
-    if (n < 1) continue;
+    if (n < 1) {
+      report(&note, line_blank);
+      continue;
+    }
     char* copy = static_cast<char*>(std::malloc(static_cast<size_t>(n) + 1));
     if (!copy) break;
     std::memcpy(copy, line, static_cast<size_t>(n) + 1);
     char* words[4];
     int k = split_words(copy, words, 4);
-    if (k < 2 || apply_color_directive(k, words)) {
+    note.words = words;
+    note.word_count = k;
+    if (k < 2) {
+      report(&note, line_one_word);
+      std::free(copy);
+      continue;
+    }
+    if (apply_color_directive(k, words)) {
+      report(&note, line_directive);
       std::free(copy);
       continue;
     }
     int id = read_decimal(words[0]);
     if (id < 0 || id > 255) {
+      note.id = id;
+      report(&note, line_bad_id);
       std::free(copy);
       continue;
     }
@@ -131,7 +171,8 @@ menu_item* load_menu(const char* name) {
     item->line = copy;
     item->label = words[1];
     // Converted first so that the cut below counts characters, not UTF-8 bytes.
-    if (convert_label_utf8(item->label) > menu_label_limit) item->label[menu_label_limit] = 0;
+    note.label_length = convert_label_utf8(item->label);
+    if (note.label_length > menu_label_limit) item->label[menu_label_limit] = 0;
     item->command = k > 2 ? words[2] : empty_command;
     if (k > 2) trim_blanks(item->command);
     item->prev = last;
@@ -141,6 +182,9 @@ menu_item* load_menu(const char* name) {
       first = item;
     last = item;
     ++shell.item_count;
+    note.item = item;
+    note.id = id;
+    report(&note, line_item);
   }
   if (shell.item_count < 1) fatal_exit("no commands defined\n");
   last->next = first;

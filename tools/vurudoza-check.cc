@@ -1,0 +1,211 @@
+// vurudoza-check: reads a menu file exactly as the shell does and says how each line was read.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "menu/menu_file.h"
+#include "menu/text.h"
+#include "platform/cp437.h"
+#include "platform/dos.h"
+#include "shell/shell_state.h"
+#include "shell/startup.h"
+
+namespace {
+
+struct checked_item {
+  int line;
+  int id;
+  std::string label;
+  std::string command;
+};
+
+struct check_report {
+  std::vector<checked_item> items;
+  std::vector<std::string> warnings;
+  int last_line = 0;
+};
+
+// A label or command as the screen shows it: code page 437 glyphs, in UTF-8.
+std::string quoted(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    char utf8[4];
+    uint32_t cp = cp437_to_unicode(c);
+    out.append(utf8, static_cast<size_t>(utf8_encode(cp ? cp : ' ', utf8)));
+  }
+  return out + "\"";
+}
+
+std::string kind_of_id(int id) {
+  if (id == 0) return "quit";
+  return id < 100 ? "chain-aware" : "plain";
+}
+
+void describe_directive(const menu_line_note& note) {
+  int value = 0;
+  int kind = read_color_directive(note.word_count, note.words, &value);
+  if (kind == directive_unknown) {
+    std::printf("%4d: skipped   colour directive with unknown word %s\n", note.number,
+                quoted(note.words[2]).c_str());
+    return;
+  }
+  bool fore = kind == directive_foreground;
+  int top = fore ? 15 : 7;
+  const char* what = fore ? "text colour" : "background colour";
+  if (value < 0 || value > top)
+    std::printf("%4d: skipped   %s %d is out of range 0-%d\n", note.number, what, value, top);
+  else
+    std::printf("%4d: colour    %s %d\n", note.number, what, value);
+}
+
+void on_line(const menu_line_note& note, void* context) {
+  auto* report = static_cast<check_report*>(context);
+  report->last_line = note.number;
+  switch (note.kind) {
+    case line_blank:
+      if (note.length == 0) break;  // the end of the file, not a line
+      std::printf("%4d: skipped   blank line\n", note.number);
+      break;
+    case line_one_word:
+      std::printf("%4d: skipped   one word only\n", note.number);
+      break;
+    case line_directive:
+      describe_directive(note);
+      break;
+    case line_bad_id:
+      std::printf("%4d: skipped   id %d is out of range 0-255\n", note.number, note.id);
+      break;
+    case line_item: {
+      const menu_item* item = note.item;
+      std::printf("%4d: item      id %d %s %s", note.number, item->id, quoted(item->label).c_str(),
+                  kind_of_id(item->id).c_str());
+      if (item->id != 0)
+        std::printf(": %s", item->command[0] ? quoted(item->command).c_str() : "no command");
+      std::printf("\n");
+      report->items.push_back({note.number, item->id, item->label, item->command});
+      if (note.label_length > menu_label_limit)
+        report->warnings.push_back("line " + std::to_string(note.number) + ": label cut at " +
+                                   std::to_string(menu_label_limit) + " characters, shown as " +
+                                   quoted(item->label));
+      break;
+    }
+  }
+}
+
+// Lines past the fifteenth item: the shell never reads them.
+void note_unread_lines(const std::string& path, int from_line, check_report* report) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return;
+  int line = 1, unread = 0, first_unread = 0;
+  bool content = false;
+  for (int c; (c = std::fgetc(f)) != EOF && c != 0x1A;) {
+    if (line > from_line && c > ' ') {
+      if (!content && !first_unread) first_unread = line;
+      content = true;
+    }
+    if (c == '\n') {
+      if (content) ++unread;
+      content = false;
+      ++line;
+    }
+  }
+  if (content) ++unread;
+  std::fclose(f);
+  if (unread)
+    report->warnings.push_back(std::to_string(unread) + " line(s) from line " +
+                               std::to_string(first_unread) + " on are never read: the menu has " +
+                               std::to_string(menu_max_items) + " items already");
+}
+
+void note_shared_ids(const check_report& report, std::vector<std::string>* out) {
+  std::map<int, std::vector<int>> lines_of;
+  for (const auto& it : report.items) lines_of[it.id].push_back(it.line);
+  for (const auto& [id, lines] : lines_of) {
+    if (lines.size() < 2 || id == 0) continue;
+    std::string where;
+    for (int l : lines) where += (where.empty() ? "" : ", ") + std::to_string(l);
+    out->push_back("id " + std::to_string(id) + " is on lines " + where + ": a hand-over to " +
+                   std::to_string(id) +
+                   " reaches the first of them after the item that hands over");
+  }
+}
+
+void note_shared_letters(const check_report& report, std::vector<std::string>* out) {
+  // The bar starts on the first item; a letter moves to the next label with it, wrapping.
+  std::map<int, std::vector<size_t>> order;
+  size_t n = report.items.size();
+  for (size_t step = 1; step <= n; ++step) {
+    size_t i = step % n;
+    int c = static_cast<unsigned char>(report.items[i].label[0]);
+    if (c == 0) continue;
+    order[fold_upper(c)].push_back(i);
+  }
+  for (const auto& [c, list] : order) {
+    if (c >= 0x80 || c == ' ') {
+      for (size_t i : list)
+        out->push_back("line " + std::to_string(report.items[i].line) + ": label " +
+                       quoted(report.items[i].label) +
+                       " starts with a character the letter search cannot find");
+      continue;
+    }
+    if (list.size() < 2) continue;
+    std::string who;
+    for (size_t k = 0; k < list.size(); ++k) {
+      int presses = list[k] == 0 ? 0 : static_cast<int>(k) + 1;
+      who += (k ? ", " : "") + quoted(report.items[list[k]].label) + " " + std::to_string(presses) +
+             (presses == 1 ? " press" : " presses");
+    }
+    out->push_back(std::string("letter ") + static_cast<char>(c) + " starts " +
+                   std::to_string(list.size()) + " labels; from the first item: " + who);
+  }
+}
+
+void note_programs(const check_report& report, std::vector<std::string>* out) {
+  for (const auto& it : report.items) {
+    if (it.id == 0 || it.command.empty()) continue;
+    std::string text = it.command;
+    char* words[64];
+    if (split_words(text.data(), words, 64) < 1) continue;
+    std::string word = words[0];
+    size_t dot = word.rfind('.');
+    if (dot != std::string::npos && !prefix_match(word.c_str() + dot, ".exe") &&
+        !prefix_match(word.c_str() + dot, ".com"))
+      out->push_back("line " + std::to_string(it.line) + ": program word " + quoted(word) +
+                     " loses its extension: the shell runs " + quoted(word.substr(0, dot)));
+  }
+}
+
+int usage() {
+  std::fputs("usage: vurudoza-check [MENUFILE]\n", stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 2 || (argc == 2 && argv[1][0] == '-' && argv[1][1])) return usage();
+  const char* name = argc == 2 ? argv[1] : default_menu_name;
+  check_report report;
+  std::string found;
+  if (find_menu_file(name, &found)) std::printf("%s\n", found.c_str());
+  std::fflush(stdout);
+  set_menu_observer(on_line, &report);
+  shell.read_buffer = static_cast<unsigned char*>(std::malloc(read_buffer_size));
+  if (!shell.read_buffer) return 1;
+  // The shell's own loader: a menu it would refuse ends here with the shell's message.
+  load_menu(name);
+  if (shell.item_count == menu_max_items) note_unread_lines(found, report.last_line, &report);
+  note_shared_ids(report, &report.warnings);
+  note_shared_letters(report, &report.warnings);
+  note_programs(report, &report.warnings);
+  if (shell.foreground == shell.background)
+    report.warnings.push_back("text and background colour are both " +
+                              std::to_string(shell.foreground) +
+                              ": the shell shows light grey on black instead");
+  std::printf("%d item(s)\n", shell.item_count);
+  for (const auto& w : report.warnings) std::printf("warning: %s\n", w.c_str());
+  return 0;
+}
