@@ -1,3 +1,131 @@
-// placeholder: replaced by the runner work
+// Run and wait on POSIX: find the program, hand the terminal over, spawn, wait, take it back.
 #include "platform/spawn.h"
-int run_and_wait(const char*, char* const*) { return -1; }
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/program_lookup.h"
+#include "shell/signals.h"
+
+extern char** environ;
+
+namespace {
+
+// Far beyond the DOS command tail, well below the kernel's own limit: a list longer than
+// this is a runaway, not a command.
+constexpr size_t argument_bytes_limit = 128 * 1024;
+
+bool arguments_fit(char* const* argv) {
+  size_t total = 0;
+  for (char* const* a = argv; *a; ++a) {
+    total += std::strlen(*a) + 1;
+    if (total > argument_bytes_limit) return false;
+  }
+  return true;
+}
+
+void on_child(int) {}
+
+// What the shell changes while a child runs, and puts back afterwards.
+struct wait_guard {
+  struct sigaction old_int {
+  }, old_quit{}, old_chld{};
+  sigset_t old_mask{};
+};
+
+// The shell ignores Ctrl-C and Ctrl-\ while the child has the terminal: they are the child's.
+// SIGCHLD, SIGTERM and SIGHUP stay blocked except inside sigsuspend, so none of them can slip
+// in between the check of what was recorded and the wait.
+void enter_wait(wait_guard* g) {
+  struct sigaction ign {};
+  ign.sa_handler = SIG_IGN;
+  sigemptyset(&ign.sa_mask);
+  sigaction(SIGINT, &ign, &g->old_int);
+  sigaction(SIGQUIT, &ign, &g->old_quit);
+  struct sigaction chld {};
+  chld.sa_handler = on_child;
+  sigemptyset(&chld.sa_mask);
+  chld.sa_flags = SA_NOCLDSTOP;
+  sigaction(SIGCHLD, &chld, &g->old_chld);
+  sigset_t block;
+  sigemptyset(&block);
+  sigaddset(&block, SIGCHLD);
+  sigaddset(&block, SIGTERM);
+  sigaddset(&block, SIGHUP);
+  sigprocmask(SIG_BLOCK, &block, &g->old_mask);
+}
+
+void leave_wait(const wait_guard& g) {
+  sigaction(SIGCHLD, &g.old_chld, nullptr);
+  sigaction(SIGQUIT, &g.old_quit, nullptr);
+  sigaction(SIGINT, &g.old_int, nullptr);
+  sigprocmask(SIG_SETMASK, &g.old_mask, nullptr);
+}
+
+int spawn_child(const std::string& path, char* const* argv, pid_t* pid) {
+  posix_spawnattr_t attr;
+  if (posix_spawnattr_init(&attr) != 0) return -1;
+  // The child starts with every signal at its default and none blocked, whatever the shell
+  // ignores or blocks for itself.
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  int rc = posix_spawn(pid, path.c_str(), nullptr, &attr, argv, environ);
+  posix_spawnattr_destroy(&attr);
+  return rc == 0 ? 0 : -1;
+}
+
+// Waits for the child alone; a stop or a continue is not an end (no WUNTRACED). A terminating
+// signal recorded for the shell is passed to the child once, and the wait goes on.
+int wait_child(pid_t pid, const sigset_t& wait_mask) {
+  bool passed = false;
+  for (;;) {
+    int sig = pending_exit_signal();
+    if (sig && !passed) {
+      kill(pid, sig);
+      passed = true;
+    }
+    int status = 0;
+    pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) {
+      if (WIFEXITED(status)) return WEXITSTATUS(status);
+      int term = WTERMSIG(status);
+      return term == SIGINT || term == SIGQUIT ? 256 : 512 + term;
+    }
+    if (r < 0 && errno != EINTR) return -1;
+    if (r == 0) sigsuspend(&wait_mask);
+  }
+}
+
+}  // namespace
+
+int run_and_wait(const char* program, char* const* argv) {
+  if (!arguments_fit(argv)) return -1;
+  std::string path;
+  if (!lookup_program(program, dos_getenv("PATH"), &path)) return -1;
+  check_exit_signal();
+  wait_guard guard;
+  enter_wait(&guard);
+  sigset_t wait_mask = guard.old_mask;
+  sigdelset(&wait_mask, SIGCHLD);
+  sigdelset(&wait_mask, SIGTERM);
+  sigdelset(&wait_mask, SIGHUP);
+  console_release();
+  pid_t pid = -1;
+  int status = spawn_child(path, argv, &pid) == 0 ? wait_child(pid, wait_mask) : -1;
+  leave_wait(guard);
+  console_reclaim();
+  check_exit_signal();
+  return status;
+}

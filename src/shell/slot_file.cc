@@ -1,4 +1,59 @@
-// placeholder: replaced by the runner work
+// Reading the slot file through the DOS services; the header lives in shell.slot_header.
 #include "shell/slot_file.h"
-int slot_open(const char*, int) { return -1; }
-int slot_read(int, int, void*, int) { return 0; }
+
+#include "platform/dos.h"
+#include "shell/shell_state.h"
+
+namespace {
+
+// Reads until count bytes came or the file ends; returns the bytes read. A single read may
+// return less than asked on a pipe or after a signal, which is not the end of the data.
+int read_full(int handle, unsigned char* buffer, int count) {
+  int done = 0;
+  while (done < count) {
+    int n = dos_read(handle, buffer + done, static_cast<unsigned>(count - done));
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
+}  // namespace
+
+int slot_open(const char* path, int mode) {
+  shell.slot_header = slot_header_record{};
+  unsigned char bytes[slot_header_size];
+  constexpr int size = static_cast<int>(slot_header_size);
+  if (mode == 1) {
+    int handle = dos_create(path);
+    if (handle < 0) return -1;
+    slot_header_encode(shell.slot_header, bytes);
+    if (dos_write(handle, bytes, size) != size) {
+      dos_close(handle);
+      return -1;
+    }
+    return handle;
+  }
+  int handle = dos_open(path, mode);
+  if (handle < 0) return -1;
+  // A short file holds no header, so no slots: the reset header stays as it is.
+  if (read_full(handle, bytes, size) != size) {
+    dos_close(handle);
+    return -1;
+  }
+  slot_header_decode(bytes, &shell.slot_header);
+  if (shell.slot_header.tag != slot_tag) {
+    dos_close(handle);
+    return -1;
+  }
+  return handle;
+}
+
+int slot_read(int handle, int n, void* buffer, int max) {
+  if (n < 1 || n > slot_count || max < 0) return 0;
+  uint32_t offset = shell.slot_header.offsets[n - 1];
+  if (dos_seek(handle, offset) != offset) return 0;
+  int count = shell.slot_header.lengths[n - 1];
+  if (count > max) count = max;
+  return read_full(handle, static_cast<unsigned char*>(buffer), count) == count ? 1 : 0;
+}

@@ -1,0 +1,148 @@
+// A child for the runner tests: logs how it was called, then follows its plan for this run.
+//
+//   scripted_child NAME [ARGS...]
+//
+// VZ_CHILD_LOG names the log: each run appends "NAME [arg][arg]..." (the args after NAME).
+// VZ_CHILD_PLAN names the plan: lines "NAME TIMES CODE [OP [TEXT]]", taken in order, each
+// covering TIMES runs of NAME (the run count is the log's earlier lines for NAME). A run past
+// the plan exits 0. OPs:
+//   write TEXT    slot 1 of the exchange file (from the -e word) holds TEXT
+//   tag TEXT      the same with the tag 201
+//   signal N      the child kills itself with signal N
+//   parent N      sends signal N to its parent, then exits CODE
+//   term          sends SIGTERM to its parent and waits to be sent it back, then exits CODE
+//   readline      reads one line from standard input and logs it, then exits CODE
+//   sigstate      logs how many signals it ignores and blocks, then exits CODE
+//   stop          stops itself (a helper continues it once it is stopped), then exits CODE
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "shell/slot_format.h"
+
+namespace {
+
+std::string log_path;
+std::string name;
+
+void append_log(const std::string& line) {
+  std::ofstream out(log_path, std::ios::app);
+  out << line << '\n';
+}
+
+int earlier_runs() {
+  std::ifstream in(log_path);
+  std::string line;
+  int runs = 0;
+  while (std::getline(in, line))
+    if (line == name || line.rfind(name + " ", 0) == 0) ++runs;
+  return runs;
+}
+
+void write_exchange(const std::string& path, const std::string& text, uint16_t tag) {
+  slot_header_record h;
+  h.tag = tag;
+  h.offsets[0] = slot_header_size;
+  h.lengths[0] = static_cast<uint16_t>(text.size());
+  std::string bytes(slot_header_size, '\0');
+  slot_header_encode(h, reinterpret_cast<unsigned char*>(bytes.data()));
+  bytes += text;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+void on_term(int) {
+  append_log(name + " got-TERM");
+  _exit(0);
+}
+
+void log_signal_state() {
+  int ignored = 0, blocked = 0;
+  sigset_t mask;
+  sigprocmask(SIG_BLOCK, nullptr, &mask);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    struct sigaction sa {};
+    if (sigaction(sig, nullptr, &sa) == 0 && sa.sa_handler == SIG_IGN) ++ignored;
+    if (sigismember(&mask, sig) == 1) ++blocked;
+  }
+  append_log(name + " ignored=" + std::to_string(ignored) + " blocked=" + std::to_string(blocked));
+}
+
+// The state letter of /proc/PID/stat, the field after the parenthesised name.
+char process_state(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+}
+
+void stop_and_continue() {
+  pid_t me = getpid();
+  if (fork() == 0) {
+    for (int i = 0; i < 20000 && process_state(me) != 'T'; ++i) usleep(500);
+    kill(me, SIGCONT);
+    _exit(0);
+  }
+  raise(SIGSTOP);
+  append_log(name + " continued");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || !std::getenv("VZ_CHILD_LOG")) return 120;
+  log_path = std::getenv("VZ_CHILD_LOG");
+  name = argv[1];
+  std::string exchange;
+  std::string line = name;
+  for (int i = 2; i < argc; ++i) {
+    line += std::string("[") + argv[i] + "]";
+    if (std::strncmp(argv[i], "-e", 2) == 0 && argv[i][2]) exchange = argv[i] + 3;
+  }
+  int run = earlier_runs();
+  if (line != name) line.insert(name.size(), " ");
+  append_log(line);
+
+  const char* plan_path = std::getenv("VZ_CHILD_PLAN");
+  std::ifstream plan(plan_path ? plan_path : "");
+  std::string entry;
+  int covered = 0;
+  while (std::getline(plan, entry)) {
+    std::istringstream in(entry);
+    std::string who, op;
+    int times = 0, code = 0;
+    if (!(in >> who >> times >> code) || who != name) continue;
+    covered += times;
+    if (run >= covered) continue;
+    in >> op;
+    std::string text;
+    if (in.peek() == ' ') in.get();
+    std::getline(in, text);
+    if (op == "write" || op == "tag") write_exchange(exchange, text, op == "tag" ? 201 : slot_tag);
+    if (op == "signal") raise(std::atoi(text.c_str()));
+    if (op == "parent") kill(getppid(), std::atoi(text.c_str()));
+    if (op == "term") {
+      signal(SIGTERM, on_term);
+      kill(getppid(), SIGTERM);
+      alarm(20);  // a shell that never passes the signal on fails the test, not hangs it
+      for (;;) pause();
+    }
+    if (op == "sigstate") log_signal_state();
+    if (op == "stop") stop_and_continue();
+    if (op == "readline") {
+      std::string typed;
+      std::getline(std::cin, typed);
+      append_log(name + " read=" + typed);
+    }
+    return code;
+  }
+  return 0;
+}

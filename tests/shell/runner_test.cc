@@ -1,0 +1,316 @@
+// The runner and chaining, driven with real scripted children (tests/programs/scripted_child).
+#include "shell/runner.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/test_console.h"
+#include "process_run.h"
+#include "shell/fatal.h"
+#include "shell/shell_state.h"
+#include "shell/signals.h"
+#include "shell_fixture.h"
+
+namespace {
+
+const std::string programs = VZ_BUILD_DIR "/test-programs";
+
+std::string child(const std::string& name) {
+  return "scripted_child " + name;
+}
+
+// A menu ring built directly from (id, command) pairs, in file order.
+struct test_ring {
+  std::deque<menu_item> items;
+  std::deque<std::string> commands;
+  char label[1] = {0};
+
+  explicit test_ring(const std::vector<std::pair<int, std::string>>& spec) {
+    for (const auto& [id, command] : spec) {
+      commands.push_back(command);
+      menu_item item;
+      item.id = static_cast<int16_t>(id);
+      item.label = label;
+      item.command = commands.back().data();
+      items.push_back(item);
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+      items[i].next = &items[(i + 1) % items.size()];
+      items[i].prev = &items[(i + items.size() - 1) % items.size()];
+    }
+  }
+};
+
+// Every test runs in a directory whose path holds a space, so the -e word always carries one.
+class Runner : public testing::Test {
+ protected:
+  std::string root, dir, old_path, old_cwd;
+
+  void SetUp() override {
+    ASSERT_EQ(0, access((programs + "/scripted_child").c_str(), X_OK)) << "build the test programs";
+    shell_state_reset();
+    dos_use(nullptr);
+    test_console_start();
+    root = make_temp_dir();
+    dir = root + "/dir with space";
+    ASSERT_EQ(0, mkdir(dir.c_str(), 0700));
+    shell.exchange_path = dir + "/exchange";
+    write_file(shell.exchange_path, "");
+    shell.exchange_created = true;
+    old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (programs + ":" + old_path).c_str(), 1);
+    setenv("VZ_CHILD_LOG", (dir + "/log").c_str(), 1);
+    setenv("VZ_CHILD_PLAN", (dir + "/plan").c_str(), 1);
+    char* cwd = getcwd(nullptr, 0);
+    old_cwd = cwd;
+    std::free(cwd);
+  }
+
+  void TearDown() override {
+    if (chdir(old_cwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << old_cwd;
+    setenv("PATH", old_path.c_str(), 1);
+    remove_tree(root);
+    shell_state_reset();
+  }
+
+  void plan(const std::string& text) { write_file(dir + "/plan", text); }
+
+  // The log's lines, with the exchange path shown as X.
+  std::vector<std::string> log() {
+    std::ifstream in(dir + "/log");
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+      for (size_t at; (at = line.find(shell.exchange_path)) != std::string::npos;)
+        line.replace(at, shell.exchange_path.size(), "X");
+      lines.push_back(line);
+    }
+    return lines;
+  }
+
+  // What the main loop does for one choice.
+  void choose(menu_item* item) {
+    shell.chain_flag = 0;
+    run_item(item);
+    EXPECT_EQ(0, shell.run_depth);
+  }
+};
+
+using lines = std::vector<std::string>;
+
+TEST_F(Runner, ChainingFollowsExitCodesAndDigits) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<int, std::string>> items;  // items[chosen] is chosen
+    const char* plan;
+    lines expected;
+    size_t chosen = 0;
+  } cases[] = {
+      {"own program ends with 0", {{5, child("a")}, {7, child("b")}}, "", {"a [-e0X]"}},
+      {"hand-over to 7 and back",
+       {{5, child("a")}, {7, child("b")}},
+       "a 1 7\n",
+       {"a [-e0X]", "b [-e1X]", "a [-e3X]"}},
+      {"no item has the id",
+       {{5, child("a")}, {6, child("b")}},
+       "a 1 7\n",
+       {"a [-e0X]", "a [-e3X]"}},
+      {"own id is not searched", {{5, child("a")}}, "a 1 5\n", {"a [-e0X]", "a [-e3X]"}},
+      {"own id runs another item of that id",
+       {{5, child("a")}, {5, child("c")}},
+       "a 1 5\n",
+       {"a [-e0X]", "c [-e1X]", "a [-e3X]"}},
+      {"request runs without the extra word",
+       {{5, child("a")}},
+       "a 1 99 write scripted_child r one\n",
+       {"a [-e0X]", "r [one]", "a [-e3X]"}},
+      {"plain item runs once, exit code ignored",
+       {{100, child("p")}, {7, child("b")}},
+       "p 1 7\n",
+       {"p"}},
+      {"id 99 gets the extra word", {{99, child("a")}}, "", {"a [-e0X]"}},
+      {"hand-over to a plain item",
+       {{5, child("a")}, {150, child("p")}},
+       "a 1 150\np 1 5\n",
+       {"a [-e0X]", "p", "a [-e3X]"}},
+      {"duplicate ids: the first after the item",
+       {{7, child("b")}, {5, child("a")}, {6, child("d")}, {7, child("c")}},
+       "a 1 7\n",
+       {"a [-e0X]", "c [-e1X]", "a [-e3X]"},
+       1},
+      {"duplicate ids: the walk wraps past the last item",
+       {{5, child("a")}, {7, child("c")}, {7, child("b")}},
+       "a 1 7\n",
+       {"a [-e0X]", "c [-e1X]", "a [-e3X]"}},
+      {"99 with the exchange file still empty",
+       {{5, child("a")}},
+       "a 1 99\n",
+       {"a [-e0X]", "a [-e0X]"}},
+      {"99 with an empty exchange file after a hand-over",
+       {{5, child("a")}, {7, child("b")}},
+       "a 1 7\na 1 99\n",
+       {"a [-e0X]", "b [-e1X]", "a [-e3X]", "a [-e2X]"}},
+      {"the item reached fails to read a request",
+       {{5, child("a")}, {7, child("b")}},
+       "a 1 7\nb 1 99\n",
+       {"a [-e0X]", "b [-e1X]", "b [-e0X]", "a [-e2X]"}},
+      {"the item reached cannot be started",
+       {{5, child("a")}, {7, "no_such_program_anywhere"}},
+       "a 1 7\n",
+       {"a [-e0X]", "a [-e3X]"}},
+      {"the chosen item cannot be started", {{5, "no_such_program_anywhere"}}, "", {}},
+      {"a request's exit code is not looked at",
+       {{5, child("a")}, {7, child("b")}},
+       "a 1 99 write scripted_child r\nr 1 7\n",
+       {"a [-e0X]", "r", "a [-e3X]"}},
+      {"a request that cannot be started",
+       {{5, child("a")}},
+       "a 1 99 write no_such_program_anywhere\n",
+       {"a [-e0X]", "a [-e3X]"}},
+      {"a wrong tag reads as no request",
+       {{5, child("a")}},
+       "a 1 99 tag scripted_child r\n",
+       {"a [-e0X]", "a [-e0X]"}},
+      {"Ctrl-C (256) matches no item, not even id 256",
+       {{5, child("a")}, {256, child("c")}},
+       "a 1 0 signal 2\n",
+       {"a [-e0X]", "a [-e3X]"}},
+      {"an empty command does nothing", {{5, ""}, {7, child("b")}}, "", {}},
+      {"a command of only blanks does nothing", {{5, "   "}}, "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove((dir + "/log").c_str());
+    write_file(shell.exchange_path, "");
+    plan(c.plan);
+    test_ring ring(c.items);
+    choose(&ring.items[c.chosen]);
+    EXPECT_EQ(c.expected, log());
+  }
+}
+
+TEST_F(Runner, StoredRequestServesALaterChoice) {
+  test_ring ring({{5, child("a")}, {6, child("d")}});
+  plan("a 1 99 write scripted_child r stored\nd 1 99\n");
+  choose(&ring.items[0]);
+  choose(&ring.items[1]);
+  EXPECT_EQ((lines{"a [-e0X]", "r [stored]", "a [-e3X]", "d [-e0X]", "r [stored]", "d [-e3X]"}),
+            log());
+}
+
+TEST_F(Runner, LongRequestIsCutAt256Bytes) {
+  std::string request = "scripted_child r " + std::string(283, 'x');
+  ASSERT_EQ(300u, request.size());
+  test_ring ring({{5, child("a")}});
+  plan("a 1 99 write " + request + "\n");
+  choose(&ring.items[0]);
+  EXPECT_EQ((lines{"a [-e0X]", "r [" + std::string(256 - 17, 'x') + "]", "a [-e3X]"}), log());
+}
+
+TEST_F(Runner, RequestWithoutWordsIsFatal) {
+  for (const char* text : {"   ", ""}) {
+    SCOPED_TRACE(std::string("request \"") + text + "\"");
+    std::remove((dir + "/log").c_str());
+    write_file(shell.exchange_path, "");
+    shell.exchange_created = true;
+    test_ring ring({{5, child("a")}});
+    plan(std::string("a 1 99 write ") + text + "\n");
+    exit_capture r = capture_exit([&] { choose(&ring.items[0]); });
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ("wierd error - execit", r.err);
+    EXPECT_NE(0, access(shell.exchange_path.c_str(), F_OK)) << "exchange file left behind";
+    shell.run_depth = 0;
+  }
+}
+
+TEST_F(Runner, CommandLinesReachTheChildAsACommandTail) {
+  ASSERT_EQ(0, chdir(dir.c_str()));
+  ASSERT_EQ(0, mkdir("sub.d", 0700));
+  ASSERT_EQ(0, symlink((programs + "/scripted_child").c_str(), "sub"));
+  std::string many = "scripted_child m";
+  std::string many_logged = "m ";
+  for (int i = 1; i <= 70; ++i) {
+    many += " w" + std::to_string(i);
+    many_logged += "[w" + std::to_string(i) + "]";
+  }
+  const struct {
+    const char* line;
+    int status;
+    const char* logged;  // nullptr: nothing ran
+  } cases[] = {
+      {"scripted_child q \"x  y\" z", 0, "q [x][y][z]"},
+      {"\"scripted_child\" q \"a\"", 0, "q [a]"},
+      {"scripted_child.bat q", 0, "q"},
+      {"SCRIPTED_CHILD.EXE q", -1, nullptr},
+      {"scripted_child.sh.bat q", -1, nullptr},
+      {"../scripted_child q", -1, nullptr},
+      {"sub.d/anything q", 0, "q"},
+      {"no_such_program_anywhere q", -1, nullptr},
+      {many.c_str(), 0, many_logged.c_str()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::remove((dir + "/log").c_str());
+    EXPECT_EQ(c.status, run_command_line(c.line));
+    EXPECT_EQ(c.logged ? lines{c.logged} : lines{}, log());
+  }
+}
+
+TEST_F(Runner, RunStatusTellsHowTheChildEnded) {
+  plan("s 1 5\ns 1 0 signal 2\ns 1 0 signal 9\ns 1 0 signal 3\n");
+  EXPECT_EQ(5, run_command_line("scripted_child s"));
+  EXPECT_EQ(256, run_command_line("scripted_child s"));
+  EXPECT_EQ(512 + 9, run_command_line("scripted_child s"));
+  EXPECT_EQ(256, run_command_line("scripted_child s"));
+}
+
+// Two programs that name each other for ever nest no deeper than the bound; at the bound the
+// innermost item runs again as after a hand-over to a missing id.
+TEST_F(Runner, MutualHandOversStopNestingAtTheBound) {
+  test_ring ring({{5, child("a")}, {7, child("b")}});
+  plan("a 100 7\nb 100 5\n");
+  choose(&ring.items[0]);
+  lines got = log();
+  ASSERT_GT(got.size(), static_cast<size_t>(run_depth_limit + 1));
+  for (int i = 0; i < run_depth_limit; ++i) {
+    std::string name = i % 2 ? "b" : "a";
+    EXPECT_EQ(name + (i ? " [-e1X]" : " [-e0X]"), got[i]) << "run " << i;
+  }
+  EXPECT_EQ(got[run_depth_limit - 1].substr(0, 1) + " [-e3X]", got[run_depth_limit]);
+  int a_runs = 0, b_runs = 0;
+  for (const std::string& l : got) (l[0] == 'a' ? a_runs : b_runs)++;
+  // Every planned hand-over was made, and each level ended with its program's 0.
+  EXPECT_GT(a_runs, 100);
+  EXPECT_GT(b_runs, 100);
+}
+
+// SIGTERM sent to the shell while a child runs: the child gets it once, and when the child has
+// ended the shell removes the exchange file and ends by the same signal.
+TEST_F(Runner, TerminationWhileAChildRunsIsPassedOn) {
+  plan("t 1 0 term\n");
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    install_signal_handlers();
+    run_command_line("scripted_child t");
+    _exit(3);  // not reached: the shell ends by the signal
+  }
+  int status = 0;
+  ASSERT_EQ(pid, waitpid(pid, &status, 0));
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ((lines{"t", "t got-TERM"}), log());
+  EXPECT_NE(0, access(shell.exchange_path.c_str(), F_OK)) << "exchange file left behind";
+}
+
+}  // namespace
