@@ -1,0 +1,52 @@
+// Fuzz target: the whole menu load path, from file bytes to the ring, through the in-memory DOS.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "menu/menu_file.h"
+#include "platform/test_dos.h"
+#include "shell/fatal.h"
+#include "shell/shell_state.h"
+
+namespace {
+
+struct exited {};
+void throw_exit(int) {
+  throw exited{};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  shell_state_reset();
+  test_dos_start();
+  set_exit_hook(throw_exit);
+  test_dos.files["/m"] = std::string(reinterpret_cast<const char*>(data), size);
+  shell.read_buffer = static_cast<unsigned char*>(std::malloc(read_buffer_size));
+  menu_item* first = nullptr;
+  try {
+    first = load_menu("/m");
+  } catch (const exited&) {
+  }
+  if (first) {
+    // The ring must be whole and within its limits.
+    int count = 0;
+    menu_item* item = first;
+    do {
+      if (item->next->prev != item || item->id < 0 || item->id > 255) std::abort();
+      size_t n = 0;
+      while (item->label[n]) ++n;
+      if (n > menu_label_limit) std::abort();
+      menu_item* next = item->next;
+      std::free(item->line);
+      delete item;
+      item = next;
+      ++count;
+    } while (item != first);
+    if (count != shell.item_count || count > menu_max_items) std::abort();
+  }
+  shell_state_reset();
+  test_dos_stop();
+  return 0;
+}
