@@ -1,6 +1,22 @@
-// The start picture: its table, and drawing it with the dissolve.
+// The start picture: drawing it with the frame first and the inner cells dissolving in.
 #pragma once
+#include <cstddef>
+#include <cstdint>
+
+// The dissolve pauses after every banner_pace_every placements for up to banner_pace_usec, so
+// the 1840 cells of the stored picture take about 40 x 7.5 ms = 0.3 s in a terminal.
+constexpr int banner_pace_every = 46;
+constexpr int banner_pace_usec = 7500;
 
 // Draws the framed picture; buffer (work_buffer_size bytes) is scratch. Leaves the cursor at
-// column 0 of the row below the picture.
+// column 0 of the row below the picture, and the first rows x 80 bytes of buffer 0.
 void draw_banner(unsigned char* buffer, int attr);
+
+// The next cell of the dissolve: 11-bit draws until one is below cells, then forward (wrapping)
+// past cells already done (0). REQUIRES: cells <= 2048 and at least one cell of buffer not 0.
+int dissolve_pick(const unsigned char* buffer, int cells);
+
+// draw_banner for any picture table (see banner_picture.h); buffer holds size bytes (at least
+// 80). Returns the placements the dissolve made: rows x 80. A key waiting at a pause ends the
+// pauses (the rest is drawn at once) and is left for the selection loop to read.
+int draw_picture(const uint16_t* table, size_t words, unsigned char* buffer, size_t size, int attr);

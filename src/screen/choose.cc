@@ -1,3 +1,81 @@
-// placeholder: replaced by the selection work
+// The selection loop: one table row per key that moves the bar, a letter search for the rest.
 #include "screen/choose.h"
-menu_item* choose_item(menu_item*) { return nullptr; }
+
+#include "menu/text.h"
+#include "platform/console.h"
+#include "screen/menu_box.h"
+#include "shell/shell_state.h"
+
+namespace {
+
+enum key_action { act_none, act_choose, act_next, act_prev, act_first, act_last };
+
+struct key_binding {
+  uint16_t key;
+  key_action action;
+};
+
+// Matched on the full 16-bit value: keypad keys that deliver other values search instead.
+constexpr key_binding bindings[] = {
+    {key_escape, act_none},    {key_enter, act_choose}, {key_tab, act_next},
+    {key_space, act_next},     {key_right, act_next},   {key_down, act_next},
+    {key_shift_tab, act_prev}, {key_left, act_prev},    {key_up, act_prev},
+    {key_home, act_first},     {key_end, act_last},
+};
+
+const key_binding* binding_for(int key) {
+  for (const key_binding& b : bindings)
+    if (b.key == key) return &b;
+  return nullptr;
+}
+
+}  // namespace
+
+menu_item* find_by_letter(menu_item* current, int key) {
+  int c = key & 0x7F;
+  if (c == 0) return nullptr;
+  c = fold_upper(c);
+  menu_item* item = current;
+  do {
+    item = item->next;
+    if (fold_upper(static_cast<unsigned char>(item->label[0])) == c) return item;
+  } while (item != current);
+  return nullptr;
+}
+
+menu_item* choose_item(menu_item* first) {
+  if (!first) return nullptr;
+  menu_item* current = first;
+  for (;;) {
+    write_label(current, shell.highlight_attr);
+    int key = read_key();
+    write_label(current, shell.normal_attr);
+    const key_binding* b = binding_for(key);
+    if (!b) {
+      if ((key & 0x7F) == 0) continue;  // a key without a character: nothing to look for
+      if (menu_item* found = find_by_letter(current, key))
+        current = found;
+      else
+        beep();
+      continue;
+    }
+    switch (b->action) {
+      case act_none:
+        return nullptr;
+      case act_choose:
+        return current;
+      case act_next:
+        current = current->next;
+        break;
+      case act_prev:
+        current = current->prev;
+        break;
+      case act_first:
+        current = first;
+        break;
+      case act_last:
+        current = first->prev;
+        break;
+    }
+  }
+}

@@ -1,0 +1,190 @@
+// The selection loop: every key of the table, wrap-around, the letter search and the bar itself.
+#include "screen/choose.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/test_console.h"
+#include "screen/menu_box.h"
+#include "screen/screen_fixture.h"
+#include "shell/shell_state.h"
+
+namespace {
+
+constexpr uint16_t key_f1 = 0x3B00;
+
+struct ChooseTest : testing::Test {
+  void SetUp() override {
+    shell_state_reset();
+    shell.normal_attr = 0x1E;
+    shell.highlight_attr = 0x69;
+  }
+  // Places the ring, runs the loop on these keys; the index chosen, -1 for none.
+  int choose(test_ring* ring, const std::vector<uint16_t>& keys) {
+    test_console_start(keys);
+    clear_screen(shell.normal_attr);
+    place_items(ring->first(), 5, 50);
+    return ring->index_of(choose_item(ring->first()));
+  }
+};
+
+TEST_F(ChooseTest, MovementKeys) {
+  static const struct {
+    const char* name;
+    std::vector<uint16_t> keys;
+    int chosen;
+  } cases[] = {
+      {"enter", {key_enter}, 0},
+      {"escape", {key_escape}, -1},
+      {"escape after moving", {key_down, key_escape}, -1},
+      {"tab", {key_tab, key_enter}, 1},
+      {"space", {key_space, key_enter}, 1},
+      {"right", {key_right, key_enter}, 1},
+      {"down", {key_down, key_down, key_enter}, 2},
+      {"shift+tab from first wraps to last", {key_shift_tab, key_enter}, 3},
+      {"left from first wraps to last", {key_left, key_enter}, 3},
+      {"up from first wraps to last", {key_up, key_enter}, 3},
+      {"up", {key_down, key_down, key_up, key_enter}, 1},
+      {"down from last wraps to first", {key_end, key_down, key_enter}, 0},
+      {"end", {key_end, key_enter}, 3},
+      {"end from the middle", {key_down, key_end, key_enter}, 3},
+      {"end on the last item stays", {key_up, key_end, key_enter}, 3},
+      {"home", {key_down, key_down, key_home, key_enter}, 0},
+      {"five downs go round once",
+       {key_down, key_down, key_down, key_down, key_down, key_enter},
+       1},
+      {"keys run out: read as escape", {key_down}, -1},
+  };
+  for (const auto& c : cases) {
+    test_ring ring({"Alpha", "Beta", "Gamma", "Delta"});
+    EXPECT_EQ(c.chosen, choose(&ring, c.keys)) << c.name;
+    EXPECT_EQ(0, test_console_beeps()) << c.name;
+    // Enter and Escape end the loop at once; running out costs one more (Escape) read.
+    bool ends = c.keys.back() == key_enter || c.keys.back() == key_escape;
+    EXPECT_EQ(static_cast<int>(c.keys.size()) + (ends ? 0 : 1), test_console_keys_read()) << c.name;
+  }
+}
+
+TEST_F(ChooseTest, LetterSearch) {
+  static const struct {
+    const char* name;
+    std::vector<std::string> labels;
+    std::vector<uint16_t> keys;  // Enter is added at the end
+    int chosen, beeps;
+  } cases[] = {
+      {"first match after the current item",
+       {"Alpha", "beta", "Bravo", "Cello", "box"},
+       {'b'},
+       1,
+       0},
+      {"again moves to the next match",
+       {"Alpha", "beta", "Bravo", "Cello", "box"},
+       {'b', 'b'},
+       2,
+       0},
+      {"upper case finds lower case",
+       {"Alpha", "beta", "Bravo", "Cello", "box"},
+       {'B', 'B', 'B'},
+       4,
+       0},
+      {"matches wrap round",
+       {"Alpha", "beta", "Bravo", "Cello", "box"},
+       {'b', 'B', 'b', 'B'},
+       1,
+       0},
+      {"search starts after the current item",
+       {"Alpha", "beta", "Bravo", "Cello", "box"},
+       {key_down, key_down, 'b'},
+       4,
+       0},
+      {"scan code does not matter", {"Alpha", "beta", "Cello"}, {0x2E63}, 2, 0},
+      {"the current item as the only match", {"Alpha", "Beta", "Gamma"}, {'a'}, 0, 0},
+      {"current and only match after moving", {"Alpha", "Beta", "Gamma"}, {key_down, 'B'}, 1, 0},
+      {"no match beeps and stays", {"Alpha", "Beta", "Gamma"}, {key_down, 'z'}, 1, 1},
+      {"F1 is ignored", {"Alpha", "Beta", "Gamma"}, {key_down, key_f1}, 1, 0},
+      {"a key without a character is ignored", {"Alpha", "\x80x"}, {0x8500, 0x0080}, 0, 0},
+      {"top bit of the character is dropped", {"Alpha", "Beta", "Gamma"}, {0x00C7}, 2, 0},
+      {"a label starting at 0x80 or above is never found",
+       {"Alpha",
+        "\x81"
+        "ber",
+        "\xC7x"},
+       {0x0081, 0x00C7, 0x0001},
+       0,
+       3},
+      {"space moves and never searches", {"Alpha", "Beta", " Spaced"}, {key_space}, 1, 0},
+      {"a digit searches too", {"Alpha", "2nd", "Gamma"}, {'2'}, 1, 0},
+      {"keypad values outside the table search", {"Alpha", "Beta"}, {0x4838}, 0, 1},
+  };
+  for (const auto& c : cases) {
+    test_ring ring(c.labels);
+    std::vector<uint16_t> keys = c.keys;
+    keys.push_back(key_enter);
+    EXPECT_EQ(c.chosen, choose(&ring, keys)) << c.name;
+    EXPECT_EQ(c.beeps, test_console_beeps()) << c.name;
+    EXPECT_EQ(0, test_console_keys_left()) << c.name;
+  }
+}
+
+TEST_F(ChooseTest, EachShowingStartsOnTheFirstItem) {
+  test_ring ring({"Alpha", "Beta", "Gamma"});
+  EXPECT_EQ(2, choose(&ring, {key_end, key_enter}));
+  EXPECT_EQ(0, choose(&ring, {key_enter}));
+}
+
+TEST_F(ChooseTest, NoRingChoosesNothing) {
+  EXPECT_EQ(nullptr, choose_item(nullptr));
+}
+
+TEST_F(ChooseTest, BarCoversExactlyTheLabel) {
+  test_ring ring({"Alpha", "Be", "Gamma"});
+  scripted_console_start({key_down, key_down, key_escape});
+  clear_screen(shell.normal_attr);
+  draw_menu_box(shell.normal_attr, menu_title, 3);
+  place_items(ring.first(), 5, 50);
+  struct seen {
+    int row, col;
+    std::vector<int> attrs;  // rows 5-7, columns 46-76
+  };
+  std::vector<seen> shots;
+  script.on_read = [&shots] {
+    seen s{shell.console.row, shell.console.col, {}};
+    for (int r = 5; r <= 7; ++r)
+      for (int c = 46; c <= 76; ++c) s.attrs.push_back(shell.console.cells[r * 80 + c].attr);
+    shots.push_back(s);
+  };
+  EXPECT_EQ(nullptr, choose_item(ring.first()));
+  ASSERT_EQ(3u, shots.size());
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(5 + k, shots[k].row) << "cursor at the label, read " << k;
+    EXPECT_EQ(50, shots[k].col) << "read " << k;
+    int len = static_cast<int>(ring.labels[k].size());
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 31; ++c) {
+        bool bar = r == k && c >= 4 && c < 4 + len;
+        EXPECT_EQ(bar ? 0x69 : 0x1E, shots[k].attrs[r * 31 + c])
+            << "read " << k << " row " << 5 + r << " col " << 46 + c;
+      }
+    }
+  }
+  // Once chosen or left, every label is back in the normal colours, text unchanged.
+  for (int r = 5; r <= 7; ++r)
+    for (int c = 46; c <= 76; ++c) ASSERT_EQ(0x1E, test_console_attr(r, c));
+  EXPECT_EQ("Be", test_console_row(6).substr(50, 2));
+  EXPECT_EQ(7, shell.console.row) << "cursor stays at the start of the last label";
+  EXPECT_EQ(50, shell.console.col);
+}
+
+TEST_F(ChooseTest, FindByLetterGoesRoundTheRing) {
+  test_ring ring({"one", "Two", "three", "Ten"});
+  EXPECT_EQ(1, ring.index_of(find_by_letter(&ring.items[0], 't')));
+  EXPECT_EQ(3, ring.index_of(find_by_letter(&ring.items[2], 'T')));
+  EXPECT_EQ(1, ring.index_of(find_by_letter(&ring.items[3], 't')));
+  EXPECT_EQ(0, ring.index_of(find_by_letter(&ring.items[0], 'O')));
+  EXPECT_EQ(-1, ring.index_of(find_by_letter(&ring.items[0], 'x')));
+  EXPECT_EQ(-1, ring.index_of(find_by_letter(&ring.items[0], 0x3B00)));
+}
+
+}  // namespace
