@@ -60,7 +60,7 @@ void write_exchange(const std::string& path, const std::string& text, uint16_t t
 }
 
 void on_term(int) {
-  append_log(name + " got-TERM");
+  append_log(name + ": got-TERM");
   _exit(0);
 }
 
@@ -73,7 +73,7 @@ void log_signal_state() {
     if (sigaction(sig, nullptr, &sa) == 0 && sa.sa_handler == SIG_IGN) ++ignored;
     if (sigismember(&mask, sig) == 1) ++blocked;
   }
-  append_log(name + " ignored=" + std::to_string(ignored) + " blocked=" + std::to_string(blocked));
+  append_log(name + ": ignored=" + std::to_string(ignored) + " blocked=" + std::to_string(blocked));
 }
 
 // The state letter of /proc/PID/stat, the field after the parenthesised name.
@@ -92,7 +92,7 @@ void stop_and_continue() {
     _exit(0);
   }
   raise(SIGSTOP);
-  append_log(name + " continued");
+  append_log(name + ": continued");
 }
 
 }  // namespace
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     if (op == "readline") {
       std::string typed;
       std::getline(std::cin, typed);
-      append_log(name + " read=" + typed);
+      append_log(name + ": read=" + typed);
     }
     return code;
   }

@@ -309,7 +309,7 @@ TEST_F(Runner, TerminationWhileAChildRunsIsPassedOn) {
   int status = 0;
   ASSERT_EQ(pid, waitpid(pid, &status, 0));
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-  EXPECT_EQ((lines{"t", "t got-TERM"}), log());
+  EXPECT_EQ((lines{"t", "t: got-TERM"}), log());
   EXPECT_NE(0, access(shell.exchange_path.c_str(), F_OK)) << "exchange file left behind";
 }
 
