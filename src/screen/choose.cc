@@ -8,7 +8,7 @@
 
 namespace {
 
-enum key_action { act_none, act_choose, act_next, act_prev, act_first, act_last };
+enum key_action { act_leave, act_choose, act_next, act_prev, act_first, act_last };
 
 struct key_binding {
   uint16_t key;
@@ -17,7 +17,7 @@ struct key_binding {
 
 // Matched on the full 16-bit value: keypad keys that deliver other values search instead.
 constexpr key_binding bindings[] = {
-    {key_escape, act_none},    {key_enter, act_choose}, {key_tab, act_next},
+    {key_escape, act_leave},   {key_enter, act_choose}, {key_tab, act_next},
     {key_space, act_next},     {key_right, act_next},   {key_down, act_next},
     {key_shift_tab, act_prev}, {key_left, act_prev},    {key_up, act_prev},
     {key_home, act_first},     {key_end, act_last},
@@ -60,7 +60,7 @@ menu_item* choose_item(menu_item* first) {
       continue;
     }
     switch (b->action) {
-      case act_none:
+      case act_leave:
         return nullptr;
       case act_choose:
         return current;
