@@ -29,7 +29,7 @@ test: deps
 
 bench: all
 	@sh tools/install-deps bench
-	cmake --build $(B) --target vurudoza_bench
+	cmake --build $(B) --target vurudoza_bench vurudoza_figures
 	sh bench/run $(B)
 
 fuzz:
