@@ -1,0 +1,94 @@
+// Turns the bytes a terminal sends for a key into the 16-bit PC key value (scan * 256 + char).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Named keys; the PC value of each is in key_value.
+enum named_key : uint8_t {
+  kb_none,
+  kb_up,
+  kb_down,
+  kb_left,
+  kb_right,
+  kb_home,
+  kb_end,
+  kb_page_up,
+  kb_page_down,
+  kb_insert,
+  kb_delete,
+  kb_f1,
+  kb_f2,
+  kb_f3,
+  kb_f4,
+  kb_f5,
+  kb_f6,
+  kb_f7,
+  kb_f8,
+  kb_f9,
+  kb_f10,
+  kb_f11,
+  kb_f12,
+  kb_back_tab,
+  kb_enter,
+  kb_backspace,
+  kb_pad_0,
+  kb_pad_1,
+  kb_pad_2,
+  kb_pad_3,
+  kb_pad_4,
+  kb_pad_5,
+  kb_pad_6,
+  kb_pad_7,
+  kb_pad_8,
+  kb_pad_9,
+  kb_pad_dot,
+  kb_pad_plus,
+  kb_pad_minus,
+  kb_pad_star,
+  kb_pad_slash,
+  kb_count
+};
+
+// Modifier held with a named key, as xterm numbers it less one: 1 shift, 2 alt, 4 ctrl.
+enum key_modifier { mod_none = 0, mod_shift = 1, mod_alt = 2, mod_ctrl = 4 };
+
+// The PC value of a named key with modifiers, or 0 when the PC has no such key.
+uint16_t key_value(named_key key, int modifiers = mod_none);
+
+constexpr uint16_t pc_escape = 0x011B;
+constexpr uint16_t pc_enter = 0x1C0D;
+constexpr uint16_t pc_ctrl_c = 0x2E03;
+constexpr uint16_t pc_ctrl_z = 0x2C1A;
+
+// One row of the table: the bytes a terminal sends and the key they mean.
+struct key_row {
+  std::string bytes;
+  named_key key;
+};
+
+// Sequences to recognise; a terminal adds its terminfo strings to the built-in rows.
+struct key_table {
+  std::vector<key_row> rows;
+};
+
+// The fixed sequences of common terminals (xterm and VT220 in both cursor modes, rxvt, the
+// Linux console), enough for a terminal that terminfo does not know.
+const key_table& key_table_builtin();
+// Adds a row unless the bytes are empty, already known, or a single plain byte.
+void key_table_add(key_table* table, const std::string& bytes, named_key key);
+
+// decode_key results.
+enum decode_result {
+  decode_ok = 0,         // *key holds a key made of *used bytes
+  decode_need_more = 1,  // the bytes begin a sequence; wait for more (or call with timed_out)
+  decode_swallowed =
+      2,  // *used bytes mean nothing we know (unknown sequence, bad UTF-8): drop them
+};
+
+// Decodes the first key in bytes[0..n). table nullptr means key_table_builtin(). timed_out says
+// no more bytes came in time, so a pending prefix is settled: a lone Escape is the Escape key, a
+// cut-off sequence is dropped. Never reads past n; with n == 0 returns decode_need_more.
+int decode_key(const unsigned char* bytes, size_t n, uint16_t* key, size_t* used,
+               const key_table* table = nullptr, bool timed_out = false);

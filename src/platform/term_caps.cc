@@ -1,0 +1,160 @@
+// Terminal output strings from terminfo, with a built-in ANSI set for terminals it does not know.
+#include "platform/term_caps.h"
+
+#include <curses.h>
+#include <term.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// PC colour order (1 blue, 4 red) to ANSI order (1 red, 4 blue).
+constexpr int ansi_from_pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr char ansi_sgr0[] = "\x1b[m";
+constexpr char ansi_bold[] = "\x1b[1m";
+constexpr char ansi_reverse[] = "\x1b[7m";
+constexpr char ansi_cnorm[] = "\x1b[?25h";
+constexpr char ansi_clear[] = "\x1b[H\x1b[2J";
+constexpr char ansi_smacs[] = "\x1b(0";
+constexpr char ansi_rmacs[] = "\x1b(B";
+constexpr char vt100_acsc[] = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+
+bool loaded = false;
+
+std::string cap(const char* name) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  return s;
+}
+
+void read_acsc(term_caps* c, const char* pairs) {
+  std::memset(c->acs, 0, sizeof c->acs);
+  for (size_t i = 0; pairs[i] && pairs[i + 1]; i += 2) {
+    unsigned char letter = static_cast<unsigned char>(pairs[i]);
+    if (letter < 128) c->acs[letter] = pairs[i + 1];
+  }
+}
+
+// tiparm's buffer is overwritten by the next call, so each result is copied at once.
+std::string param(const std::string& cap, int value) {
+  if (cap.empty()) return {};
+  const char* s = tiparm(cap.c_str(), value);
+  return s ? s : "";
+}
+
+int bold_needed(const term_caps& c, int attr) {
+  return c.colours < 16 && (attr & 0x08);
+}
+
+}  // namespace
+
+term_caps term_caps_ansi() {
+  term_caps c;
+  c.sgr0 = ansi_sgr0;
+  c.bold = ansi_bold;
+  c.reverse = ansi_reverse;
+  c.cnorm = ansi_cnorm;
+  c.clear = ansi_clear;
+  c.smacs = ansi_smacs;
+  c.rmacs = ansi_rmacs;
+  read_acsc(&c, vt100_acsc);
+  for (int i = 0; i < 8; ++i) {
+    c.setaf[i] = "\x1b[3" + std::to_string(i) + "m";
+    c.setab[i] = "\x1b[4" + std::to_string(i) + "m";
+  }
+  return c;
+}
+
+int term_caps_load(term_caps* c) {
+  const char* term = getenv("TERM");
+  if (!term || !*term) return -1;
+  int err = 0;
+  if (setupterm(term, 1, &err) != OK) return -1;
+  loaded = true;
+  *c = term_caps{};
+  c->from_terminfo = true;
+  c->cup = cap("cup");
+  if (c->cup.empty()) c->cup = "\x1b[%i%p1%d;%p2%dH";  // every terminal we can draw on has it
+  c->sgr0 = cap("sgr0");
+  if (c->sgr0.empty()) c->sgr0 = ansi_sgr0;
+  c->bold = cap("bold");
+  c->reverse = cap("rev");
+  c->cnorm = cap("cnorm");
+  c->clear = cap("clear");
+  if (c->clear.empty()) c->clear = ansi_clear;
+  c->smacs = cap("smacs");
+  c->rmacs = cap("rmacs");
+  c->enacs = cap("enacs");
+  std::string acsc = cap("acsc");
+  if (c->smacs.empty()) acsc.clear();
+  read_acsc(c, acsc.c_str());
+  c->last_cell_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+  int n = tigetnum("colors");
+  std::string setaf = cap("setaf"), setab = cap("setab");
+  bool pc_order = false;
+  if (setaf.empty() || setab.empty()) {
+    // The older setf/setb take colours in PC order already.
+    setaf = cap("setf");
+    setab = cap("setb");
+    pc_order = true;
+  }
+  c->colours = setaf.empty() || setab.empty() || n < 8 ? 0 : n >= 16 ? 16 : 8;
+  for (int i = 0; i < c->colours; ++i) {
+    int value = pc_order ? ((i & 8) | ansi_from_pc[i & 7]) : i;
+    c->setaf[i] = param(setaf, value);
+    if (i < 8) c->setab[i] = param(setab, value);
+  }
+  return 0;
+}
+
+void term_caps_unload() {
+  if (!loaded) return;
+  del_curterm(cur_term);
+  loaded = false;
+}
+
+void put_cap(std::string* out, const std::string& cap) {
+  for (size_t i = 0; i < cap.size(); ++i) {
+    if (cap[i] == '$' && i + 1 < cap.size() && cap[i + 1] == '<') {
+      size_t end = cap.find('>', i);
+      if (end != std::string::npos) {
+        i = end;
+        continue;
+      }
+    }
+    out->push_back(cap[i]);
+  }
+}
+
+void put_move(std::string* out, const term_caps& c, int row, int col) {
+  if (c.from_terminfo) {
+    const char* s = tiparm(c.cup.c_str(), row, col);
+    if (s) put_cap(out, s);
+    return;
+  }
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row + 1, col + 1);
+  out->append(buf);
+}
+
+void put_attr(std::string* out, const term_caps& c, int from, int to) {
+  if (from == to) return;
+  int fg = to & 0x0F, bg = (to >> 4) & 0x07;
+  if (to == 0x07 || c.colours == 0) {
+    put_cap(out, c.sgr0);
+    if (c.colours == 0 && bg != 0) put_cap(out, c.reverse);
+    if (c.colours == 0 && (fg & 8)) put_cap(out, c.bold);
+    return;
+  }
+  // Bold can only be turned off by sgr0, which also drops the colours; so can an unknown state.
+  bool reset = from < 0 || from == 0x07 || (bold_needed(c, from) && !bold_needed(c, to));
+  if (from < 0 || (reset && from != 0x07)) put_cap(out, c.sgr0);
+  if (bold_needed(c, to) && (reset || !bold_needed(c, from))) put_cap(out, c.bold);
+  int ansi_fg = (c.colours >= 16 ? (fg & 8) : 0) | ansi_from_pc[fg & 7];
+  int from_fg = from & 0x0F, from_bg = (from >> 4) & 0x07;
+  if (reset || (from_fg & 7) != (fg & 7) || (c.colours >= 16 && from_fg != fg))
+    put_cap(out, c.setaf[ansi_fg]);
+  if (reset || from_bg != bg) put_cap(out, c.setab[ansi_from_pc[bg]]);
+}

@@ -1,0 +1,37 @@
+// What to send the terminal for each drawing step: its terminfo strings, or a built-in ANSI set.
+#pragma once
+#include <string>
+
+// Kept free of the terminfo headers: they define macros (clear_screen, lines) that clash.
+struct term_caps {
+  bool from_terminfo = false;      // false: the built-in ANSI/VT100 description
+  int colours = 8;                 // 0 (none), 8, or 16 (anything more counts as 16)
+  std::string cup;                 // terminfo cursor address; empty: ANSI "CSI row;col H"
+  std::string sgr0;                // all attributes and colours back to the terminal's default
+  std::string bold;                // makes dark foregrounds bright on 8-colour terminals
+  std::string reverse;             // stands in for a background on terminals without colour
+  std::string setaf[16];           // foreground in ANSI colour order
+  std::string setab[8];            // background in ANSI colour order
+  std::string cnorm;               // cursor visible
+  std::string clear;               // blank the screen, cursor home
+  std::string smacs, rmacs;        // line-drawing set on and off; empty when there is none
+  std::string enacs;               // enables the line-drawing set once, where needed
+  char acs[128] = {};              // VT100 line-drawing letter -> the terminal's byte; 0 if missing
+  bool last_cell_scrolls = false;  // writing the bottom-right cell scrolls (am without xenl)
+};
+
+// The built-in description: VT100 movement and line drawing, 8 ANSI colours plus bold.
+term_caps term_caps_ansi();
+// Loads the terminal named by TERM. Returns 0, or -1 when terminfo does not know it (or TERM
+// is unset); the caller then uses term_caps_ansi(). Leaves the terminal itself untouched.
+int term_caps_load(term_caps* caps);
+// Frees what term_caps_load set up.
+void term_caps_unload();
+
+// Appends a capability without its "$<n>" padding: we write into a buffer, not at a baud rate.
+void put_cap(std::string* out, const std::string& cap);
+// Moves the cursor to row, col (from 0).
+void put_move(std::string* out, const term_caps& caps, int row, int col);
+// Changes the colours from attribute `from` (-1: unknown) to attribute `to`. 0x07 is the
+// terminal's own default colours, so the menu looks native.
+void put_attr(std::string* out, const term_caps& caps, int from, int to);

@@ -1,0 +1,17 @@
+// The terminal's own signals: window size changes, stop requests and resumption. The handlers
+// only record; read_key and pace act on what they recorded.
+#pragma once
+
+// Installs the handlers (SIGWINCH, SIGTSTP, SIGCONT), saving the dispositions found the first
+// time so term_signals_restore can put them back.
+void term_signals_install();
+// Puts back the dispositions found at the first install.
+void term_signals_restore();
+// SIGTSTP back to its default, so a child stopped with Ctrl+Z stops the whole foreground group.
+void term_signals_default_stop();
+// Each returns 1 once per recorded signal (and clears it), else 0.
+int term_take_resize();
+int term_take_stop();
+int term_take_continue();
+// Stops the process as the default SIGTSTP would; returns once it has been continued.
+void term_stop_self();
