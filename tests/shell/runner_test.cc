@@ -1,6 +1,7 @@
 // The runner and chaining, driven with real scripted children (tests/programs/scripted_child).
 #include "shell/runner.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -314,3 +316,33 @@ TEST_F(Runner, TerminationWhileAChildRunsIsPassedOn) {
 }
 
 }  // namespace
+
+// The example suite walked through its hand-over: item 2 hands over to item 3, which leaves a
+// request; the programs' output, with standard input at its end, shows the order.
+TEST_F(Runner, ExampleSuiteHandsOverAndRequests) {
+  const std::string examples = VZ_SOURCE_DIR "/examples";
+  setenv("PATH", (std::string(VZ_BUILD_DIR) + ":" + examples + ":" + old_path).c_str(), 1);
+  test_ring ring({{1, "demo-hello"}, {2, "demo-handover"}, {3, "demo-request"}});
+  std::string out_path = dir + "/out";
+  int saved_in = dup(0), saved_out = dup(1);
+  int null_in = open("/dev/null", O_RDONLY);
+  int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_TRUE(saved_in >= 0 && saved_out >= 0 && null_in >= 0 && out >= 0);
+  std::fflush(stdout);
+  dup2(null_in, 0);
+  dup2(out, 1);
+  choose(&ring.items[1]);
+  dup2(saved_in, 0);
+  dup2(saved_out, 1);
+  for (int fd : {saved_in, saved_out, null_in, out}) close(fd);
+  std::ifstream in(out_path);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t at = 0;
+  for (const char* step :
+       {"demo-handover: first run (digit 0)", "demo-request: asking", "Started as a plain command",
+        "demo-request: the request has run (digit 3)", "demo-handover: back again (digit 3)"}) {
+    size_t found = text.find(step, at);
+    ASSERT_NE(std::string::npos, found) << step << " missing after byte " << at << " in:\n" << text;
+    at = found;
+  }
+}
