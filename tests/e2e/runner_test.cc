@@ -1,0 +1,62 @@
+// The whole shell in a pseudo-terminal: a chosen item's program reads a line in cooked mode,
+// and the menu comes back in raw mode; at the end the terminal is as it was found.
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "process_run.h"
+#include "pty_harness.h"
+
+namespace {
+
+bool cooked(const pty_session& s) {
+  termios tio{};
+  return tcgetattr(s.slave, &tio) == 0 && (tio.c_lflag & ICANON) && (tio.c_lflag & ECHO);
+}
+
+std::string read_all(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(RunnerEndToEnd, ChildReadsACookedLineAndTheMenuComesBackRaw) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/menu.asc", "5 \"Reader\" \"scripted_child r\"\n0 \"Quit\"\n");
+  write_file(dir + "/plan", "r 1 0 readline\n");
+  pty_options o;
+  o.program = VZ_BUILD_DIR "/vurudoza";
+  o.args = {"menu.asc"};
+  o.cwd = dir;
+  o.env = {"PATH=" VZ_BUILD_DIR "/test-programs:/usr/bin:/bin", "VZ_CHILD_LOG=" + dir + "/log",
+           "VZ_CHILD_PLAN=" + dir + "/plan"};
+  pty_session s;
+  ASSERT_EQ(0, pty_start(&s, o));
+  ASSERT_TRUE(pty_wait_text(&s, "Reader"));
+  ASSERT_TRUE(pty_wait_until(&s, [&] { return !cooked(s); })) << "menu not in raw mode";
+
+  pty_send(&s, "\r");
+  ASSERT_TRUE(pty_wait_until(&s, [&] { return cooked(s); })) << "child did not get cooked mode";
+  ASSERT_TRUE(pty_wait_gone(&s, "Reader")) << "screen still shows the menu";
+  pty_send(&s, "hello world");
+  EXPECT_TRUE(pty_wait_text(&s, "hello world")) << "the terminal did not echo";
+  pty_send(&s, "\r");
+  ASSERT_TRUE(pty_wait_text(&s, "Reader")) << pty_screen(&s);
+  EXPECT_TRUE(pty_wait_until(&s, [&] { return !cooked(s); })) << "menu back without raw mode";
+  std::string log = read_all(dir + "/log");
+  EXPECT_NE(std::string::npos, log.find("r [-e0")) << log;
+  EXPECT_NE(std::string::npos, log.find("r: read=hello world")) << log;
+
+  pty_send(&s, "\x1b");
+  ASSERT_TRUE(pty_wait_exit(&s));
+  EXPECT_EQ(0, pty_exit_code(&s)) << s.output.substr(s.output.size() > 3000 ? s.output.size() - 3000
+                                                                            : 0);
+  EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
+  EXPECT_EQ((std::vector<std::string>{"log", "menu.asc", "plan"}), list_dir(dir))
+      << "exchange file left behind";
+  remove_tree(dir);
+}
+
+}  // namespace
