@@ -165,6 +165,8 @@ int pty_start(pty_session* s, const pty_options& o) {
   int slave = -1;
   if (openpty(&s->master, &slave, nullptr, nullptr, &ws) != 0) return -1;
   tcgetattr(slave, &s->start_modes);
+  // The child must not hold our end: closing it is how a test hangs the terminal up.
+  fcntl(s->master, F_SETFD, FD_CLOEXEC);
   std::vector<std::string> env = child_environment(o.env);
   pid_t pid = fork();
   if (pid < 0) {
@@ -178,15 +180,24 @@ int pty_start(pty_session* s, const pty_options& o) {
   if (pid == 0) run_child(slave, o, env);
   s->pid = pid;
   s->slave = slave;
-  fcntl(s->master, F_SETFD, FD_CLOEXEC);
   fcntl(s->slave, F_SETFD, FD_CLOEXEC);
-  s->vt = vterm_new(o.rows, o.cols);
-  vterm_set_utf8(s->vt, 1);
+  pty_screen_only(s, o.rows, o.cols);
   vterm_output_set_callback(s->vt, on_vterm_output, s);
+  return 0;
+}
+
+void pty_screen_only(pty_session* s, int rows, int cols) {
+  s->vt = vterm_new(rows, cols);
+  vterm_set_utf8(s->vt, 1);
   s->screen = vterm_obtain_screen(s->vt);
   vterm_screen_set_callbacks(s->screen, &screen_callbacks, s);
   vterm_screen_reset(s->screen, 1);
-  return 0;
+}
+
+void pty_feed(pty_session* s, const std::string& bytes) {
+  s->output += bytes;
+  vterm_input_write(s->vt, bytes.data(), bytes.size());
+  vterm_screen_flush_damage(s->screen);
 }
 
 void pty_send(pty_session* s, const std::string& bytes) {

@@ -55,6 +55,10 @@ struct pty_session {
 // Starts the program. Returns 0, or -1 (errno set) when the pseudo-terminal or fork failed.
 // An exec failure shows up as exit code 127.
 int pty_start(pty_session* s, const pty_options& options);
+// An emulated screen with no child behind it, for feeding output built in the test itself.
+void pty_screen_only(pty_session* s, int rows, int cols);
+// Feeds bytes to the emulated screen as if the child had written them.
+void pty_feed(pty_session* s, const std::string& bytes);
 // Sends bytes as if typed.
 void pty_send(pty_session* s, const std::string& bytes);
 // Reads what the child writes for up to ms milliseconds (less if it ends).

@@ -1,0 +1,192 @@
+// The shell on a real (pseudo) terminal: the menu's cells and colours, keys typed ahead,
+// resizing, suspending, and the terminal given back exactly as found on every way out.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "process_run.h"
+#include "pty_harness.h"
+
+namespace {
+
+constexpr char menu_text[] = "1 \"Alpha\" true\n2 \"Beta\" true\n3 \"Gamma\" true\n";
+
+struct TerminalEndToEnd : testing::Test {
+  std::string dir;
+  pty_session s;
+
+  void SetUp() override {
+    dir = make_temp_dir();
+    write_file(dir + "/menu.asc", menu_text);
+  }
+  void TearDown() override {
+    pty_close(&s);
+    remove_tree(dir);
+  }
+
+  void start(std::vector<std::string> args, int rows = 25, int cols = 80,
+             std::vector<std::string> env = {}) {
+    pty_options o;
+    o.program = VZ_BUILD_DIR "/vurudoza";
+    o.args = args;
+    o.cwd = dir;
+    o.rows = rows;
+    o.cols = cols;
+    o.env = env;
+    ASSERT_EQ(0, pty_start(&s, o));
+  }
+
+  // Until the bar (the label in attr) sits on this row.
+  bool bar_on(int row, int attr) {
+    return pty_wait_until(&s, [&] { return pty_attr(&s, row, 50) == attr; });
+  }
+
+  void escape_ends_cleanly() {
+    pty_send(&s, "\x1b");
+    ASSERT_TRUE(pty_wait_exit(&s)) << pty_screen(&s);
+    EXPECT_EQ(0, pty_exit_code(&s));
+    EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
+    EXPECT_TRUE(s.cursor_visible);
+    EXPECT_EQ(std::vector<std::string>{"menu.asc"}, list_dir(dir)) << "exchange file left";
+  }
+};
+
+}  // namespace
+
+TEST_F(TerminalEndToEnd, MenuBoxCellsAndColours) {
+  start({"-F14", "-B1", "menu.asc"});
+  ASSERT_TRUE(pty_wait_text(&s, "Gamma")) << pty_screen(&s);
+  ASSERT_TRUE(bar_on(5, 0x69)) << std::hex << pty_attr(&s, 5, 50);
+  EXPECT_EQ(0x2554u, pty_char(&s, 2, 46));  // top-left 0xC9
+  EXPECT_EQ(0x2557u, pty_char(&s, 2, 76));  // top-right 0xBB
+  EXPECT_EQ(0x255Fu, pty_char(&s, 4, 46));  // divider 0xC7
+  EXPECT_EQ(0x255Au, pty_char(&s, 17, 46));
+  EXPECT_EQ(0x1E, pty_attr(&s, 2, 46));  // yellow on blue
+  EXPECT_EQ(0x1E, pty_attr(&s, 24, 0));
+  EXPECT_EQ(0x1E, pty_attr(&s, 5, 55));  // the bar is only as long as the label
+  EXPECT_EQ("Velmora", pty_row(&s, 3).substr(pty_row(&s, 3).find("Velmora"), 7));
+  int row = -1, col = -1;
+  pty_cursor(&s, &row, &col);
+  EXPECT_EQ(5, row);
+  EXPECT_EQ(50, col);
+  escape_ends_cleanly();
+}
+
+TEST_F(TerminalEndToEnd, HighlightMovesAndWraps) {
+  start({"-F14", "-B1", "menu.asc"});
+  ASSERT_TRUE(pty_wait_text(&s, "Gamma"));
+  ASSERT_TRUE(bar_on(5, 0x69));
+  static const struct {
+    const char* keys;
+    int row;
+  } steps[] = {{"\x1b[B", 6}, {"\x1bOB", 7}, {"\x1b[B", 5}, {"\x1b[A", 7}, {"\x1b[H", 5},
+               {"\x1b[F", 7}, {"\t", 5},     {"\x1b[Z", 7}, {"b", 6},      {"\x1bOA", 5}};
+  for (const auto& step : steps) {
+    pty_send(&s, step.keys);
+    EXPECT_TRUE(bar_on(step.row, 0x69)) << testing::PrintToString(step.keys);
+    for (int r = 5; r <= 7; ++r) EXPECT_EQ(r == step.row ? 0x69 : 0x1E, pty_attr(&s, r, 50)) << r;
+  }
+  escape_ends_cleanly();
+}
+
+TEST_F(TerminalEndToEnd, KeysTypedDuringTheStartPictureAreKept) {
+  start({"menu.asc"});
+  // Sent before the menu is up, split inside a sequence: both Downs must arrive.
+  pty_send(&s, "\x1b[");
+  pty_send(&s, "B\x1b[B");
+  ASSERT_TRUE(pty_wait_text(&s, "Gamma"));
+  EXPECT_TRUE(bar_on(7, 0x70)) << pty_screen(&s);
+  escape_ends_cleanly();
+}
+
+TEST_F(TerminalEndToEnd, UnknownTerminalAndPlainLocaleStillWork) {
+  start({"menu.asc"}, 25, 80, {"TERM=no-such-terminal", "LANG=C"});
+  ASSERT_TRUE(pty_wait_text(&s, "Gamma")) << pty_screen(&s);
+  // The built-in description draws the box from the VT100 line set.
+  EXPECT_EQ(0x250Cu, pty_char(&s, 2, 46));
+  escape_ends_cleanly();
+  start({"menu.asc"}, 25, 80, {"TERM"});
+  ASSERT_TRUE(pty_wait_text(&s, "Gamma")) << pty_screen(&s);
+  pty_send(&s, "\x1b");
+  ASSERT_TRUE(pty_wait_exit(&s));
+  EXPECT_EQ(0, pty_exit_code(&s));
+}
+
+TEST_F(TerminalEndToEnd, StandardInputNotATerminal) {
+  pty_options o;
+  o.program = "/bin/sh";
+  o.args = {"-c", "exec " VZ_BUILD_DIR "/vurudoza menu.asc </dev/null"};
+  o.cwd = dir;
+  ASSERT_EQ(0, pty_start(&s, o));
+  ASSERT_TRUE(pty_wait_exit(&s));
+  EXPECT_EQ(1, pty_exit_code(&s));
+  EXPECT_EQ("vurudoza: standard input is not a terminal\r\n", s.output);
+  EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
+  EXPECT_EQ(std::vector<std::string>{"menu.asc"}, list_dir(dir));
+}
+
+TEST_F(TerminalEndToEnd, TooSmallShowsNoticeThenGridWhenBigAgain) {
+  start({"menu.asc"});
+  ASSERT_TRUE(pty_wait_text(&s, "Gamma"));
+  pty_resize(&s, 20, 70);
+  ASSERT_TRUE(pty_wait_text(&s, "terminal too small: need 80x25")) << pty_screen(&s);
+  EXPECT_EQ(std::string::npos, pty_screen(&s).find("Gamma"));
+  pty_send(&s, "\x1b[B");  // keys still count while the notice shows
+  pty_resize(&s, 30, 100);
+  ASSERT_TRUE(pty_wait_text(&s, "Gamma")) << pty_screen(&s);
+  EXPECT_EQ(std::string::npos, pty_screen(&s).find("too small"));
+  EXPECT_TRUE(bar_on(6, 0x70));
+  EXPECT_EQ(0x2554u, pty_char(&s, 2, 46));
+  EXPECT_EQ(0x07, pty_attr(&s, 29, 99));  // beyond the grid: the border colour
+  escape_ends_cleanly();
+}
+
+TEST_F(TerminalEndToEnd, CtrlZRestoresThenRedrawsOnResume) {
+  // In the harness the shell leads its own orphaned group, so the stop is discarded by the
+  // kernel and it resumes at once: the terminal must be cooked in between and redrawn after.
+  start({"menu.asc"});
+  ASSERT_TRUE(pty_wait_text(&s, "Gamma"));
+  size_t mark = s.output.size();
+  pty_send(&s, "\x1a");
+  ASSERT_TRUE(pty_wait_until(&s, [&] { return s.output.size() > mark + 2000; }));
+  EXPECT_NE(std::string::npos, s.output.find("\x1b[?25h", mark));  // cursor shown for the stop
+  EXPECT_TRUE(pty_wait_text(&s, "Gamma"));
+  pty_send(&s, "\x1b[B");
+  EXPECT_TRUE(bar_on(6, 0x70));
+  escape_ends_cleanly();
+}
+
+TEST_F(TerminalEndToEnd, TerminatingSignalAndHangUpGiveTheTerminalBack) {
+  start({"menu.asc"});
+  ASSERT_TRUE(pty_wait_text(&s, "Gamma"));
+  kill(s.pid, SIGTERM);
+  ASSERT_TRUE(pty_wait_exit(&s));
+  EXPECT_EQ(SIGTERM, pty_exit_signal(&s));
+  EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
+  EXPECT_EQ(std::vector<std::string>{"menu.asc"}, list_dir(dir));
+
+  pty_session h;
+  pty_options o;
+  o.program = VZ_BUILD_DIR "/vurudoza";
+  o.args = {"menu.asc"};
+  o.cwd = dir;
+  ASSERT_EQ(0, pty_start(&h, o));
+  ASSERT_TRUE(pty_wait_text(&h, "Gamma"));
+  close(h.master);  // the terminal goes away
+  h.master = -1;
+  ASSERT_TRUE(pty_wait_exit(&h));
+  EXPECT_TRUE(pty_exit_code(&h) == 0 || pty_exit_signal(&h) == SIGHUP) << h.wait_status;
+  EXPECT_EQ(std::vector<std::string>{"menu.asc"}, list_dir(dir));
+}
+
+TEST_F(TerminalEndToEnd, CtrlCEndsTheShellCleanly) {
+  start({"menu.asc"});
+  ASSERT_TRUE(pty_wait_text(&s, "Gamma"));
+  pty_send(&s, "\x03");
+  ASSERT_TRUE(pty_wait_exit(&s));
+  EXPECT_EQ(SIGINT, pty_exit_signal(&s));
+  EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
+  EXPECT_EQ(std::vector<std::string>{"menu.asc"}, list_dir(dir));
+}

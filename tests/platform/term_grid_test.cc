@@ -1,0 +1,217 @@
+// The grid flush: only changed cells sent, full repaints after invalidation, the border, the
+// too-small notice, colours and glyphs as a terminal (libvterm) shows them.
+#include "platform/term_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/cp437.h"
+#include "pty_harness.h"
+
+namespace {
+
+struct TermGrid : testing::Test {
+  console_state con;
+  term_grid grid;
+  term_caps caps = term_caps_ansi();
+  pty_session screen;
+
+  void SetUp() override { pty_screen_only(&screen, 25, 80); }
+
+  // One flush: what it sends, fed to the emulated terminal.
+  std::string flush(glyph_mode mode = glyph_utf8) {
+    std::string out;
+    grid_render(&grid, con, caps, mode, &out);
+    pty_feed(&screen, out);
+    return out;
+  }
+
+  void clear(int attr) {
+    con.border = (attr >> 4) & 0x0F;
+    con.clear_attr = attr;
+    for (screen_cell& c : con.cells) c = {' ', static_cast<unsigned char>(attr)};
+  }
+
+  void put(int row, int col, const char* text, int attr) {
+    for (int i = 0; text[i]; ++i)
+      con.cells[row * screen_cols + col + i] = {static_cast<unsigned char>(text[i]),
+                                                static_cast<unsigned char>(attr)};
+  }
+
+  void resize(int rows, int cols) {
+    pty_close(&screen);
+    screen = pty_session{};
+    pty_screen_only(&screen, rows, cols);
+    grid.rows = rows;
+    grid.cols = cols;
+    grid_invalidate(&grid);
+  }
+};
+
+}  // namespace
+
+TEST_F(TermGrid, SendsOnlyChangedCellsThenNothing) {
+  clear(0x1E);
+  put(2, 46, "\xC9\xCD\xCD\xBB", 0x1E);
+  std::string first = flush();
+  EXPECT_GT(first.size(), 2000u);  // the first flush paints every cell
+  EXPECT_EQ(0x2554u, pty_char(&screen, 2, 46));
+  EXPECT_EQ(0x1E, pty_attr(&screen, 2, 46));
+  EXPECT_EQ(0x1E, pty_attr(&screen, 24, 79));
+  EXPECT_EQ("", flush());  // nothing changed, cursor in place: no output at all
+
+  put(5, 50, "Calc", 0x69);
+  con.row = 5;
+  con.col = 50;
+  std::string second = flush();
+  EXPECT_LT(second.size(), 40u) << second;
+  EXPECT_EQ(std::string::npos, second.find("\xE2\x95\x94"));  // the box is not sent again
+  EXPECT_EQ('C', pty_char(&screen, 5, 50));
+  EXPECT_EQ(0x69, pty_attr(&screen, 5, 53));
+  EXPECT_EQ(0x1E, pty_attr(&screen, 5, 54));
+  int row = -1, col = -1;
+  pty_cursor(&screen, &row, &col);
+  EXPECT_EQ(5, row);
+  EXPECT_EQ(50, col);
+}
+
+TEST_F(TermGrid, InvalidateRepaintsEverythingFromTheBackBuffer) {
+  clear(0x17);
+  put(10, 0, "left", 0x17);
+  flush();
+  // A child scribbles over the screen; after invalidation one flush restores every cell.
+  pty_feed(&screen, "\x1b[m\x1b[H\x1b[2Jchild output");
+  grid_invalidate(&grid);
+  std::string out = flush();
+  EXPECT_GT(out.size(), 2000u);
+  EXPECT_EQ("left", pty_row(&screen, 10).substr(0, 4));
+  EXPECT_EQ(' ', pty_char(&screen, 0, 0));
+  EXPECT_EQ(0x17, pty_attr(&screen, 0, 0));
+}
+
+TEST_F(TermGrid, LargerTerminalGetsTheBorderColourAround) {
+  resize(30, 100);
+  clear(0x1E);
+  flush();
+  EXPECT_EQ(0x1E, pty_attr(&screen, 0, 79));
+  EXPECT_EQ(0x17, pty_attr(&screen, 0, 80));
+  EXPECT_EQ(0x17, pty_attr(&screen, 29, 0));
+  EXPECT_EQ(0x17, pty_attr(&screen, 29, 99));
+  EXPECT_EQ("", flush());
+  clear(0x40);
+  flush();
+  EXPECT_EQ(0x47, pty_attr(&screen, 3, 99));
+  // Black border on the default colours: the terminal's own background.
+  clear(0x07);
+  flush();
+  EXPECT_EQ(0x07, pty_attr(&screen, 27, 5));
+}
+
+TEST_F(TermGrid, TooSmallShowsTheNoticeThenTheGridAgain) {
+  clear(0x1E);
+  put(0, 0, "TOPLEFT", 0x1E);
+  resize(20, 60);
+  std::string out = flush();
+  EXPECT_NE(std::string::npos, pty_row(&screen, 10).find(too_small_notice));
+  EXPECT_EQ(15, static_cast<int>(pty_row(&screen, 10).find(too_small_notice)));
+  EXPECT_EQ(std::string::npos, pty_screen(&screen).find("TOPLEFT"));
+  EXPECT_EQ("", flush());  // shown once, not redrawn on every flush
+  resize(25, 80);
+  flush();
+  EXPECT_EQ("TOPLEFT", pty_row(&screen, 0).substr(0, 7));
+  EXPECT_EQ(std::string::npos, pty_screen(&screen).find(too_small_notice));
+  // Narrower than the notice itself: cut, never wrapped.
+  resize(5, 10);
+  flush();
+  EXPECT_EQ("terminal t", pty_row(&screen, 2));
+}
+
+TEST_F(TermGrid, EveryAttributeShowsItsColours) {
+  for (int attr = 0; attr < 0x80; ++attr) {
+    con.cells[attr] = {'x', static_cast<unsigned char>(attr)};
+  }
+  flush();
+  for (int attr = 0; attr < 0x80; ++attr) {
+    // Equal colours still read back as the attribute asked for.
+    EXPECT_EQ(attr, pty_attr(&screen, attr / 80, attr % 80)) << std::hex << attr;
+  }
+}
+
+TEST_F(TermGrid, SixteenColourTerminalUsesBrightColoursNotBold) {
+  setenv("TERM", "xterm-256color", 1);
+  ASSERT_EQ(0, term_caps_load(&caps));
+  EXPECT_EQ(16, caps.colours);
+  for (int attr = 0; attr < 0x80; ++attr) con.cells[attr] = {'x', static_cast<unsigned char>(attr)};
+  std::string out = flush();
+  EXPECT_EQ(std::string::npos, out.find("\x1b[1m"));
+  for (int attr = 0; attr < 0x80; ++attr)
+    EXPECT_EQ(attr, pty_attr(&screen, attr / 80, attr % 80)) << std::hex << attr;
+  term_caps_unload();
+}
+
+TEST_F(TermGrid, GlyphsNeverSendControlBytes) {
+  for (int b = 0; b < 256; ++b) con.cells[b] = {static_cast<unsigned char>(b), 0x07};
+  for (glyph_mode mode : {glyph_utf8, glyph_lines, glyph_ascii}) {
+    grid_invalidate(&grid);
+    std::string out;
+    grid_render(&grid, con, caps, mode, &out);
+    // Strip the escape sequences; what is left must be printable.
+    for (size_t i = 0; i < out.size(); ++i) {
+      unsigned char c = static_cast<unsigned char>(out[i]);
+      if (c == 0x1b) {
+        ++i;
+        if (out[i] == '[')
+          while (++i < out.size() && !(out[i] >= 0x40 && out[i] <= 0x7e)) {
+          }
+        continue;
+      }
+      EXPECT_GE(c, 0x20) << "mode " << mode << " at " << i;
+      EXPECT_NE(c, 0x7f) << "mode " << mode << " at " << i;
+    }
+  }
+  grid_invalidate(&grid);
+  flush(glyph_utf8);
+  for (int b = 1; b < 256; ++b)
+    EXPECT_EQ(cp437_to_unicode(b), pty_char(&screen, b / 80, b % 80)) << b;
+  EXPECT_EQ(' ', pty_char(&screen, 0, 0));
+}
+
+TEST_F(TermGrid, LineDrawingSetDrawsTheBox) {
+  clear(0x07);
+  put(2, 46, "\xC9\xCD\xBB", 0x07);
+  put(3, 46,
+      "\xBA"
+      "A"
+      "\xBA",
+      0x07);
+  put(4, 46, "\xC7\xC4\xB6", 0x07);
+  flush(glyph_lines);
+  // libvterm shows the VT100 line set as single-line box glyphs.
+  EXPECT_EQ(0x250Cu, pty_char(&screen, 2, 46));
+  EXPECT_EQ(0x2500u, pty_char(&screen, 2, 47));
+  EXPECT_EQ(0x2510u, pty_char(&screen, 2, 48));
+  EXPECT_EQ(0x2502u, pty_char(&screen, 3, 46));
+  EXPECT_EQ('A', pty_char(&screen, 3, 47));  // the line set is off again for text
+  EXPECT_EQ(0x251Cu, pty_char(&screen, 4, 46));
+  EXPECT_EQ(0x2524u, pty_char(&screen, 4, 48));
+  // Plain ASCII when the terminal has no line set.
+  grid_invalidate(&grid);
+  flush(glyph_ascii);
+  EXPECT_EQ("+=+", pty_row(&screen, 2).substr(46, 3));
+  EXPECT_EQ("|A|", pty_row(&screen, 3).substr(46, 3));
+}
+
+TEST(TermCaps, PaddingIsDroppedAndUnknownTerminalFails) {
+  std::string out;
+  put_cap(&out, "\x1b[m$<2>\x0f");
+  EXPECT_EQ("\x1b[m\x0f", out);
+  const char* was = getenv("TERM");
+  std::string saved = was ? was : "";
+  setenv("TERM", "no-such-terminal-anywhere", 1);
+  term_caps caps;
+  EXPECT_EQ(-1, term_caps_load(&caps));
+  unsetenv("TERM");
+  EXPECT_EQ(-1, term_caps_load(&caps));
+  if (was) setenv("TERM", saved.c_str(), 1);
+}
