@@ -59,4 +59,34 @@ TEST(RunnerEndToEnd, ChildReadsACookedLineAndTheMenuComesBackRaw) {
   remove_tree(dir);
 }
 
+// Nothing is drawn between the runs of one choice: the program reached by a hand-over finds the
+// screen as the one before it left it.
+TEST(RunnerEndToEnd, HandOverLeavesThePreviousProgramsScreen) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/menu.asc",
+             "5 \"Marker\" \"scripted_child a\"\n7 \"Reader\" \"scripted_child b\"\n");
+  write_file(dir + "/plan", "a 1 7 say FIRST-MARK\nb 1 0 readline\n");
+  pty_options o;
+  o.program = VZ_BUILD_DIR "/vurudoza";
+  o.args = {"menu.asc"};
+  o.cwd = dir;
+  o.env = {"PATH=" VZ_BUILD_DIR "/test-programs:/usr/bin:/bin", "VZ_CHILD_LOG=" + dir + "/log",
+           "VZ_CHILD_PLAN=" + dir + "/plan"};
+  pty_session s;
+  ASSERT_EQ(0, pty_start(&s, o));
+  ASSERT_TRUE(pty_wait_text(&s, "Marker"));
+  pty_send(&s, "\r");
+  ASSERT_TRUE(pty_wait_until(
+      &s, [&] { return read_all(dir + "/log").find("b [-e1") != std::string::npos; }));
+  ASSERT_TRUE(pty_wait_until(&s, [&] { return cooked(s); }));
+  pty_pump(&s, 100);
+  EXPECT_NE(std::string::npos, pty_screen(&s).find("FIRST-MARK")) << pty_screen(&s);
+  pty_send(&s, "\r");
+  ASSERT_TRUE(pty_wait_text(&s, "Marker"));
+  pty_send(&s, "\x1b");
+  ASSERT_TRUE(pty_wait_exit(&s));
+  EXPECT_EQ(0, pty_exit_code(&s));
+  remove_tree(dir);
+}
+
 }  // namespace

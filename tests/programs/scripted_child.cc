@@ -12,6 +12,7 @@
 //   parent N      sends signal N to its parent, then exits CODE
 //   term          sends SIGTERM to its parent and waits to be sent it back, then exits CODE
 //   readline      reads one line from standard input and logs it, then exits CODE
+//   say TEXT      prints TEXT on standard output
 //   sigstate      logs how many signals it ignores and blocks, then exits CODE
 //   stop          stops itself (a helper continues it once it is stopped), then exits CODE
 #include <signal.h>
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
       alarm(20);  // a shell that never passes the signal on fails the test, not hangs it
       for (;;) pause();
     }
+    if (op == "say") std::cout << text << std::endl;
     if (op == "sigstate") log_signal_state();
     if (op == "stop") stop_and_continue();
     if (op == "readline") {
