@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "process_run.h"
@@ -189,4 +191,30 @@ TEST_F(TerminalEndToEnd, CtrlCEndsTheShellCleanly) {
   EXPECT_EQ(SIGINT, pty_exit_signal(&s));
   EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
   EXPECT_EQ(std::vector<std::string>{"menu.asc"}, list_dir(dir));
+}
+
+TEST_F(TerminalEndToEnd, CtrlZStopsUnderJobControlAndFgResumes) {
+  // bash with job control runs the shell as its foreground job: Ctrl+Z stops it with the
+  // terminal cooked again, fg brings it back redrawn and in raw mode.
+  pty_options o;
+  o.program = "/bin/bash";
+  o.args = {"-c", "set -m; " VZ_BUILD_DIR
+                  "/vurudoza menu.asc; echo stopped=$?; stty -a >modes; fg; echo done=$?"};
+  o.cwd = dir;
+  ASSERT_EQ(0, pty_start(&s, o));
+  ASSERT_TRUE(pty_wait_text(&s, "Gamma"));
+  pty_send(&s, "\x1a");
+  ASSERT_TRUE(pty_wait_text(&s, "stopped=148")) << pty_screen(&s);
+  ASSERT_TRUE(pty_wait_gone(&s, "stopped=148")) << "not redrawn after fg: " << pty_screen(&s);
+  std::ifstream in(dir + "/modes");
+  std::string modes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(std::string::npos, modes.find(" icanon")) << modes;
+  EXPECT_NE(std::string::npos, modes.find(" echo ")) << modes;
+  ASSERT_TRUE(pty_wait_text(&s, "Gamma"));
+  pty_send(&s, "\x1b[B");
+  EXPECT_TRUE(bar_on(6, 0x70));
+  pty_send(&s, "\x1b");
+  EXPECT_TRUE(pty_wait_text(&s, "done=0")) << pty_screen(&s);
+  ASSERT_TRUE(pty_wait_exit(&s));
+  EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
 }
