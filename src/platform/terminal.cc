@@ -42,11 +42,15 @@ struct terminal_state {
   term_grid grid;
   unsigned char pending[512];  // bytes read but not yet turned into keys
   size_t pending_n = 0;
-  int64_t last_byte_us = 0;   // when the newest pending byte came
-  int ready_key = -1;         // a key key_waiting decoded, for the next read_key
-  bool input_ended = false;   // end of input or hang-up: every read is Escape from now on
-  std::string out;            // output of one flush, reused
-  char crash_text[256] = {};  // what the crash handler writes: colours off, cursor on
+  int64_t last_byte_us = 0;             // when the newest pending byte came
+  int ready_key = -1;                   // a key key_waiting decoded, for the next read_key
+  bool input_ended = false;             // end of input or hang-up: every read is Escape from now on
+  std::string out;                      // output of one flush, reused
+  screen_cell reclaimed[screen_cells];  // the grid when a child handed the terminal back
+  int reclaimed_row = 0;
+  int reclaimed_col = 0;
+  bool reclaimed_valid = false;  // nothing was flushed since: the child's screen is showing
+  char crash_text[256] = {};     // what the crash handler writes: colours off, cursor on
   size_t crash_len = 0;
 };
 
@@ -110,6 +114,7 @@ void read_size() {
 
 void flush_now(const char* extra = "") {
   if (!t.open) return;
+  t.reclaimed_valid = false;
   t.out.clear();
   grid_render(&t.grid, shell.console, t.caps, t.mode, &t.out);
   t.out += extra;
@@ -279,8 +284,17 @@ void term_pace(int usec) {
   }
 }
 
+// True when nothing was drawn since the last child gave the terminal back.
+bool unchanged_since_reclaim() {
+  const console_state& c = shell.console;
+  return t.reclaimed_valid && c.row == t.reclaimed_row && c.col == t.reclaimed_col &&
+         std::equal(c.cells, c.cells + screen_cells, t.reclaimed);
+}
+
 void term_release() {
-  flush_now();
+  // From one program straight to the next (a hand-over) the screen stays as the first left
+  // it, as on the PC, where only what the shell drew would have changed it.
+  if (!unchanged_since_reclaim()) flush_now();
   std::string s;
   // The child's plain output appears in the menu colours, with a visible cursor.
   put_attr(&s, t.caps, t.grid.attr, shell.console.clear_attr);
@@ -296,6 +310,10 @@ void term_reclaim() {
   term_signals_install();
   read_size();
   grid_invalidate(&t.grid);  // the child drew over our screen
+  std::copy(shell.console.cells, shell.console.cells + screen_cells, t.reclaimed);
+  t.reclaimed_row = shell.console.row;
+  t.reclaimed_col = shell.console.col;
+  t.reclaimed_valid = true;
 }
 
 void term_close();

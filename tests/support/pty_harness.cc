@@ -51,7 +51,8 @@ void on_vterm_output(const char* bytes, size_t len, void* user) {
 
 std::vector<std::string> child_environment(const std::vector<std::string>& overrides) {
   std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8"};
-  for (const char* name : {"PATH", "HOME"})
+  // Sanitizer settings of the test run reach the program under test too.
+  for (const char* name : {"PATH", "HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
     if (const char* v = getenv(name)) env.push_back(std::string(name) + "=" + v);
   for (const std::string& o : overrides) {
     std::string name = o.substr(0, o.find('='));

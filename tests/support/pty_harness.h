@@ -35,7 +35,8 @@ struct pty_options {
   int cols = 80;
 };
 
-// One program in one pseudo-terminal. The child's environment is PATH and HOME from ours plus
+// One program in one pseudo-terminal. The child's environment is PATH, HOME and the sanitizer
+// options from ours, plus
 // TERM=xterm-256color and LANG=C.UTF-8 (LC_ALL removed), then pty_options::env on top.
 struct pty_session {
   pid_t pid = -1;       // the child, -1 once reaped
