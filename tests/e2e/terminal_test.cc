@@ -218,3 +218,15 @@ TEST_F(TerminalEndToEnd, CtrlZStopsUnderJobControlAndFgResumes) {
   ASSERT_TRUE(pty_wait_exit(&s));
   EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
 }
+
+TEST_F(TerminalEndToEnd, CrashSignalStillGivesTheTerminalBack) {
+  start({"menu.asc"});
+  ASSERT_TRUE(pty_wait_text(&s, "Gamma"));
+  size_t mark = s.output.size();
+  kill(s.pid, SIGSEGV);
+  ASSERT_TRUE(pty_wait_exit(&s));
+  EXPECT_EQ(SIGSEGV, pty_exit_signal(&s));
+  EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
+  EXPECT_NE(std::string::npos, s.output.find("\x1b[?25h", mark));
+  EXPECT_EQ(std::vector<std::string>{"menu.asc"}, list_dir(dir));
+}
