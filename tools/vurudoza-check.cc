@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
   shell.read_buffer = static_cast<unsigned char*>(std::malloc(read_buffer_size));
   if (!shell.read_buffer) return 1;
   // The shell's own loader: a menu it would refuse ends here with the shell's message.
-  load_menu(name);
+  shell.menu = load_menu(name);
   if (shell.item_count == menu_max_items) note_unread_lines(found, report.last_line, &report);
   note_shared_ids(report, &report.warnings);
   note_shared_letters(report, &report.warnings);

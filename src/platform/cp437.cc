@@ -82,7 +82,7 @@ int utf8_decode(const unsigned char* s, size_t n, uint32_t* code_point) {
     *code_point = b;
     return 1;
   }
-  int len = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
+  int len = b >= 0xF5 ? 0 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
   if (len == 0) return -1;
   if (n < static_cast<size_t>(len)) return 0;
   uint32_t cp = b & (0x7F >> len);

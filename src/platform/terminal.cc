@@ -217,8 +217,8 @@ int decode_pending(bool timed_out) {
   return -1;
 }
 
-// The next complete key in the pending bytes, or -1. Ctrl+Z suspends and Ctrl+C interrupts
-// here, so neither reaches the menu.
+// The next complete key in the pending bytes, or -1. Ctrl+Z suspends here and never reaches
+// the menu; Ctrl+C is a key like any other (raw mode sends no signal for it).
 int settle_key() {
   for (;;) {
     int key = decode_pending(false);
@@ -226,11 +226,6 @@ int settle_key() {
     if (key < 0 && t.pending_n > 0 && waited) key = decode_pending(true);
     if (key == pc_ctrl_z) {
       suspend();
-      continue;
-    }
-    if (key == pc_ctrl_c) {
-      raise(SIGINT);  // recorded like one from outside; service_events ends the shell
-      service_events();
       continue;
     }
     return key;

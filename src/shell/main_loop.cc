@@ -31,6 +31,7 @@ menu_item* load_menu_file(const char* name) {
   shell.read_pos = shell.read_end = 0;
   shell.end_seen = false;
   menu_item* first = load_menu(name);
+  shell.menu = first;
   std::free(shell.read_buffer);
   shell.read_buffer = nullptr;
   return first;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "menu/menu_item.h"
 #include "platform/console.h"
 #include "shell/slot_format.h"
 
@@ -23,6 +24,7 @@ struct shell_state {
   int read_end = 0;                      // end of the bytes read into read_buffer
   bool end_seen = false;                 // the menu reader met the end of the file
   int16_t item_count = 0;                // items in the menu ring
+  menu_item* menu = nullptr;             // the menu ring's first item, kept until the end
   int16_t chain_flag = 0;                // a chain-aware program handed over since the last choice
   std::string request_buffer;            // the command read from slot 1
   slot_header_record slot_header;        // header of the slot file opened last

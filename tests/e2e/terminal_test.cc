@@ -183,10 +183,14 @@ TEST_F(TerminalEndToEnd, TerminatingSignalAndHangUpGiveTheTerminalBack) {
   EXPECT_EQ(std::vector<std::string>{"menu.asc"}, list_dir(dir));
 }
 
-TEST_F(TerminalEndToEnd, CtrlCEndsTheShellCleanly) {
+TEST_F(TerminalEndToEnd, CtrlCIsAKeyAndSigintEndsTheShellCleanly) {
   start({"menu.asc"});
   ASSERT_TRUE(pty_wait_text(&s, "Gamma"));
+  // In raw mode Ctrl+C is the key 0x2E03: no label starts with 0x03, so it only beeps.
   pty_send(&s, "\x03");
+  ASSERT_TRUE(pty_wait_until(&s, [&] { return s.bells == 1; }));
+  EXPECT_EQ(-1, pty_exit_code(&s)) << "still running";
+  kill(s.pid, SIGINT);
   ASSERT_TRUE(pty_wait_exit(&s));
   EXPECT_EQ(SIGINT, pty_exit_signal(&s));
   EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));

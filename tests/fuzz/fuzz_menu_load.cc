@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "menu/menu_file.h"
@@ -30,21 +31,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const exited&) {
   }
   if (first) {
-    // The ring must be whole and within its limits.
+    // The ring must be whole and within its limits; checked in full before it is released.
     int count = 0;
     menu_item* item = first;
     do {
       if (item->next->prev != item || item->id < 0 || item->id > 255) std::abort();
-      size_t n = 0;
-      while (item->label[n]) ++n;
-      if (n > menu_label_limit) std::abort();
+      if (std::strlen(item->label) > menu_label_limit) std::abort();
+      item = item->next;
+      if (++count > menu_max_items) std::abort();
+    } while (item != first);
+    if (count != shell.item_count) std::abort();
+    do {
       menu_item* next = item->next;
       std::free(item->line);
       delete item;
       item = next;
-      ++count;
     } while (item != first);
-    if (count != shell.item_count || count > menu_max_items) std::abort();
   }
   shell_state_reset();
   test_dos_stop();
