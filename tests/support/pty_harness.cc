@@ -160,6 +160,12 @@ pty_session::~pty_session() {
 }
 
 int pty_start(pty_session* s, const pty_options& o) {
+  // A session may be started again: whatever the last run left is released first.
+  pty_close(s);
+  s->output.clear();
+  s->wait_status = -1;
+  s->bells = 0;
+  s->cursor_visible = true;
   winsize ws = {};
   ws.ws_row = static_cast<unsigned short>(o.rows);
   ws.ws_col = static_cast<unsigned short>(o.cols);
