@@ -10,6 +10,8 @@
 #include "menu/text.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "platform/program_lookup.h"
+#include "shell/runner.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"
 
@@ -163,6 +165,7 @@ void note_shared_letters(const check_report& report, std::vector<std::string>* o
   }
 }
 
+// The runner's own rules: the same extension cut and the same lookup, as things are now.
 void note_programs(const check_report& report, std::vector<std::string>* out) {
   for (const auto& it : report.items) {
     if (it.id == 0 || it.command.empty()) continue;
@@ -170,11 +173,14 @@ void note_programs(const check_report& report, std::vector<std::string>* out) {
     char* words[64];
     if (split_words(text.data(), words, 64) < 1) continue;
     std::string word = words[0];
-    size_t dot = word.rfind('.');
-    if (dot != std::string::npos && !prefix_match(word.c_str() + dot, ".exe") &&
-        !prefix_match(word.c_str() + dot, ".com"))
-      out->push_back("line " + std::to_string(it.line) + ": program word " + quoted(word) +
-                     " loses its extension: the shell runs " + quoted(word.substr(0, dot)));
+    cut_extension(words[0]);
+    std::string line = "line " + std::to_string(it.line) + ": ";
+    if (word != words[0])
+      out->push_back(line + "program word " + quoted(word) +
+                     " loses its extension: the shell runs " + quoted(words[0]));
+    std::string found;
+    if (!lookup_program(words[0], dos_getenv("PATH"), &found))
+      out->push_back(line + "program " + quoted(words[0]) + " cannot be found or run now");
   }
 }
 

@@ -35,15 +35,6 @@ bool same_folded(const char* a, const char* b) {
   return *a == *b;
 }
 
-// A batch file's name runs the program of the same base name: any other extension than
-// .exe or .com is cut, even when the last dot lies in a directory name.
-void cut_extension(char* word) {
-  char* dot = nullptr;
-  for (char* p = word; *p; ++p)
-    if (*p == '.') dot = p;
-  if (dot && !same_folded(dot, ".exe") && !same_folded(dot, ".com")) *dot = 0;
-}
-
 // The words after the program word are joined with single spaces and taken apart again at
 // spaces, as a command tail would be: quotes group words for the shell only.
 void add_tail_words(char** words, int count, std::vector<std::string>* args) {
@@ -89,6 +80,15 @@ menu_item* find_other(menu_item* item, int id) {
 }
 
 }  // namespace
+
+// A batch file's name runs the program of the same base name: any other extension than
+// .exe or .com is cut, even when the last dot lies in a directory name.
+void cut_extension(char* word) {
+  char* dot = nullptr;
+  for (char* p = word; *p; ++p)
+    if (*p == '.') dot = p;
+  if (dot && !same_folded(dot, ".exe") && !same_folded(dot, ".com")) *dot = 0;
+}
 
 void run_item(menu_item* item) {
   depth_guard depth;

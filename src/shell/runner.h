@@ -11,3 +11,6 @@ void run_item(menu_item* item);
 int run_command_line(const char* text);
 // 1 when slot 1 of the exchange file was read into request_buffer, else 0.
 int read_request();
+// Cuts a program word at its last dot unless what follows is .exe or .com (any case): a batch
+// file's name runs the program of the same base name.
+void cut_extension(char* word);

@@ -1,6 +1,8 @@
 // vurudoza-check against fixture menus: the report, and its exit status.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "process_run.h"
@@ -44,6 +46,10 @@ TEST(MenuCheck, ReportsEveryLineAndTheWarnings) {
       "warning: line 11: label \"\xC3\xA9t\xC3\xA9\" starts with a character the letter search "
       "cannot find\n"
       "warning: line 8: program word \"prog.bat\" loses its extension: the shell runs \"prog\"\n"
+      "warning: line 8: program \"prog\" cannot be found or run now\n"
+      "warning: line 9: program \"/nonexistent/games\" cannot be found or run now\n"
+      "warning: line 10: program \"golf\" cannot be found or run now\n"
+      "warning: line 11: program \"x\" cannot be found or run now\n"
       "warning: text and background colour are both 3: the shell shows light grey on black "
       "instead\n",
       r.out);
@@ -61,6 +67,30 @@ TEST(MenuCheck, LinesPastTheFifteenthItem) {
                        "already\n"))
       << r.out;
   EXPECT_EQ(std::string::npos, r.out.find("colour")) << "line 19 is never read";
+  remove_tree(dir);
+}
+
+TEST(MenuCheck, ProgramsAreLookedUpAsTheShellWould) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/m.asc",
+             "100 Shell \"/bin/sh -c x\"\n100 Here here.bat\n100 Dots a.e\n100 Dir sub\n");
+  write_file(dir + "/here", "#!/bin/sh\n");
+  chmod((dir + "/here").c_str(), 0755);
+  write_file(dir + "/a", "");  // not executable: the walk stops there
+  mkdir((dir + "/sub").c_str(), 0755);
+  process_result r = check({"m.asc"}, dir);
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(std::string::npos, r.out.find("\"/bin/sh\" cannot")) << r.out;
+  EXPECT_EQ(std::string::npos, r.out.find("\"here\" cannot")) << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("line 2: program word \"here.bat\" loses its extension"))
+      << r.out;
+  // ".e" is not ".exe": the shell cuts it, and the word left names a file it cannot run.
+  EXPECT_NE(std::string::npos, r.out.find("line 3: program word \"a.e\" loses its extension"))
+      << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("line 3: program \"a\" cannot be found or run now"))
+      << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("line 4: program \"sub\" cannot be found or run now"))
+      << r.out;
   remove_tree(dir);
 }
 
