@@ -21,16 +21,6 @@ std::string fifteen_items() {
   return text;
 }
 
-void free_ring(menu_item* first) {
-  menu_item* item = first;
-  do {
-    menu_item* next = item->next;
-    std::free(item->line);
-    delete item;
-    item = next;
-  } while (item != first);
-}
-
 void BM_load_menu_15_items(benchmark::State& state) {
   shell_state_reset();
   test_dos_start();
@@ -41,7 +31,7 @@ void BM_load_menu_15_items(benchmark::State& state) {
     shell.end_seen = false;
     menu_item* first = load_menu("/m.asc");
     benchmark::DoNotOptimize(first);
-    free_ring(first);
+    release_menu(first);
   }
   test_dos_stop();
   shell_state_reset();

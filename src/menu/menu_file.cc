@@ -116,6 +116,17 @@ void set_menu_observer(menu_observer observer, void* context) {
   observer_context = context;
 }
 
+void release_menu(menu_item* first) {
+  if (!first) return;
+  menu_item* item = first;
+  do {
+    menu_item* next = item->next;
+    std::free(item->line);
+    delete item;
+    item = next;
+  } while (item != first);
+}
+
 menu_item* load_menu(const char* name) {
   std::string found;
   if (!find_menu_file(name, &found)) fatal_exit2("can't find ", name);

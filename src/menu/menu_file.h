@@ -41,6 +41,9 @@ struct menu_line_note {
 using menu_observer = void (*)(const menu_line_note& note, void* context);
 // Has load_menu report every line piece it reads; nullptr stops it.
 void set_menu_observer(menu_observer observer, void* context);
+// Releases a ring made by load_menu. The shell keeps its menu to the end and never calls it;
+// tools and tests that load many menus do.
+void release_menu(menu_item* first);
 // Loads the menu ring and returns its first item; exits with a fatal message on failure.
 // REQUIRES: the read buffer in shell_state is allocated and reset.
 menu_item* load_menu(const char* name);

@@ -41,12 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (++count > menu_max_items) std::abort();
     } while (item != first);
     if (count != shell.item_count) std::abort();
-    do {
-      menu_item* next = item->next;
-      std::free(item->line);
-      delete item;
-      item = next;
-    } while (item != first);
+    release_menu(first);
   }
   shell_state_reset();
   test_dos_stop();

@@ -52,14 +52,7 @@ menu_item* load_menu_text(const std::string& text) {
 }
 
 void free_menu(menu_item* first) {
-  if (!first) return;
-  menu_item* item = first;
-  do {
-    menu_item* next = item->next;
-    std::free(item->line);
-    delete item;
-    item = next;
-  } while (item != first);
+  release_menu(first);
 }
 
 std::string ring_labels(menu_item* first) {
