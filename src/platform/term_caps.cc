@@ -17,6 +17,10 @@ constexpr char ansi_bold[] = "\x1b[1m";
 constexpr char ansi_reverse[] = "\x1b[7m";
 constexpr char ansi_cnorm[] = "\x1b[?25h";
 constexpr char ansi_clear[] = "\x1b[H\x1b[2J";
+constexpr char ansi_el[] = "\x1b[K";
+constexpr char ansi_ed[] = "\x1b[J";
+constexpr char ansi_cub1[] = "\b";
+constexpr char csi[] = "\x1b[";
 constexpr char ansi_smacs[] = "\x1b(0";
 constexpr char ansi_rmacs[] = "\x1b(B";
 constexpr char vt100_acsc[] = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
@@ -48,6 +52,57 @@ int bold_needed(const term_caps& c, int attr) {
   return c.colours < 16 && (attr & 0x08);
 }
 
+// The separate strings that change the colours, as terminfo gives them.
+void put_attr_parts(std::string* out, const term_caps& c, int from, int to) {
+  int fg = to & 0x0F, bg = (to >> 4) & 0x07;
+  if (to == 0x07 || c.colours == 0) {
+    put_cap(out, c.sgr0);
+    if (c.colours == 0 && bg != 0) put_cap(out, c.reverse);
+    if (c.colours == 0 && (fg & 8)) put_cap(out, c.bold);
+    return;
+  }
+  // Bold can only be turned off by sgr0, which also drops the colours; so can an unknown state.
+  bool reset = from < 0 || from == 0x07 || (bold_needed(c, from) && !bold_needed(c, to));
+  if (from < 0 || (reset && from != 0x07)) put_cap(out, c.sgr0);
+  if (bold_needed(c, to) && (reset || !bold_needed(c, from))) put_cap(out, c.bold);
+  int ansi_fg = (c.colours >= 16 ? (fg & 8) : 0) | ansi_from_pc[fg & 7];
+  int from_fg = from & 0x0F, from_bg = (from >> 4) & 0x07;
+  if (reset || (from_fg & 7) != (fg & 7) || (c.colours >= 16 && from_fg != fg))
+    put_cap(out, c.setaf[ansi_fg]);
+  if (reset || from_bg != bg) put_cap(out, c.setab[ansi_from_pc[bg]]);
+}
+
+// Length of an SGR sequence ("CSI digits-and-semicolons m") starting at s[at], or 0.
+size_t sgr_length(const std::string& s, size_t at) {
+  if (s.compare(at, 2, csi) != 0) return 0;
+  for (size_t i = at + 2; i < s.size(); ++i) {
+    if (s[i] == 'm') return i + 1 - at;
+    if (!(s[i] >= '0' && s[i] <= '9') && s[i] != ';') return 0;
+  }
+  return 0;
+}
+
+// Joins SGR sequences that follow each other into one: "CSI m CSI 97m" becomes "CSI 0;97m".
+void append_joined(std::string* out, const std::string& s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t n = sgr_length(s, i);
+    if (n == 0) {
+      out->push_back(s[i++]);
+      continue;
+    }
+    std::string params;
+    bool joined = sgr_length(s, i + n) != 0;
+    for (; n != 0; i += n, n = sgr_length(s, i)) {
+      std::string p = s.substr(i + 2, n - 3);
+      if (joined && p.empty()) p = "0";  // an empty list means 0, but not inside a longer one
+      if (!params.empty()) params += ';';
+      params += p;
+    }
+    *out += csi + params + "m";
+  }
+}
+
 }  // namespace
 
 term_caps term_caps_ansi() {
@@ -57,6 +112,9 @@ term_caps term_caps_ansi() {
   c.reverse = ansi_reverse;
   c.cnorm = ansi_cnorm;
   c.clear = ansi_clear;
+  c.el = ansi_el;
+  c.ed = ansi_ed;
+  c.cub1 = ansi_cub1;
   c.smacs = ansi_smacs;
   c.rmacs = ansi_rmacs;
   read_acsc(&c, vt100_acsc);
@@ -84,6 +142,11 @@ int term_caps_load(term_caps* c) {
   c->cnorm = cap("cnorm");
   c->clear = cap("clear");
   if (c->clear.empty()) c->clear = ansi_clear;
+  c->el = cap("el");
+  c->ed = cap("ed");
+  c->cuf = cap("cuf");
+  c->cub1 = cap("cub1");
+  c->bce = tigetflag("bce") > 0;
   c->smacs = cap("smacs");
   c->rmacs = cap("rmacs");
   c->enacs = cap("enacs");
@@ -139,22 +202,22 @@ void put_move(std::string* out, const term_caps& c, int row, int col) {
   out->append(buf);
 }
 
-void put_attr(std::string* out, const term_caps& c, int from, int to) {
-  if (from == to) return;
-  int fg = to & 0x0F, bg = (to >> 4) & 0x07;
-  if (to == 0x07 || c.colours == 0) {
-    put_cap(out, c.sgr0);
-    if (c.colours == 0 && bg != 0) put_cap(out, c.reverse);
-    if (c.colours == 0 && (fg & 8)) put_cap(out, c.bold);
+void put_right(std::string* out, const term_caps& c, int count) {
+  if (c.from_terminfo && !c.cuf.empty()) {
+    const char* s = tiparm(c.cuf.c_str(), count);
+    if (s) put_cap(out, s);
     return;
   }
-  // Bold can only be turned off by sgr0, which also drops the colours; so can an unknown state.
-  bool reset = from < 0 || from == 0x07 || (bold_needed(c, from) && !bold_needed(c, to));
-  if (from < 0 || (reset && from != 0x07)) put_cap(out, c.sgr0);
-  if (bold_needed(c, to) && (reset || !bold_needed(c, from))) put_cap(out, c.bold);
-  int ansi_fg = (c.colours >= 16 ? (fg & 8) : 0) | ansi_from_pc[fg & 7];
-  int from_fg = from & 0x0F, from_bg = (from >> 4) & 0x07;
-  if (reset || (from_fg & 7) != (fg & 7) || (c.colours >= 16 && from_fg != fg))
-    put_cap(out, c.setaf[ansi_fg]);
-  if (reset || from_bg != bg) put_cap(out, c.setab[ansi_from_pc[bg]]);
+  *out += csi + std::to_string(count) + "C";
+}
+
+bool erase_shows(const term_caps& c, int attr) {
+  return attr == 0x07 || (c.bce && c.colours > 0);
+}
+
+void put_attr(std::string* out, const term_caps& c, int from, int to) {
+  if (from == to) return;
+  std::string parts;
+  put_attr_parts(&parts, c, from, to);
+  append_joined(out, parts);
 }

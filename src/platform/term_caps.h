@@ -14,6 +14,10 @@ struct term_caps {
   std::string setab[8];            // background in ANSI colour order
   std::string cnorm;               // cursor visible
   std::string clear;               // blank the screen, cursor home
+  std::string el, ed;              // erase to the end of the line, of the screen
+  std::string cuf;                 // cursor right by a count; empty: ANSI "CSI n C"
+  std::string cub1;                // cursor left by one
+  bool bce = false;                // erasing fills with the current background colour
   std::string smacs, rmacs;        // line-drawing set on and off; empty when there is none
   std::string enacs;               // enables the line-drawing set once, where needed
   char acs[128] = {};              // VT100 line-drawing letter -> the terminal's byte; 0 if missing
@@ -32,6 +36,12 @@ void term_caps_unload();
 void put_cap(std::string* out, const std::string& cap);
 // Moves the cursor to row, col (from 0).
 void put_move(std::string* out, const term_caps& caps, int row, int col);
+// Moves the cursor count columns right (count >= 1).
+void put_right(std::string* out, const term_caps& caps, int count);
+// True when erasing in attribute attr leaves blanks that show attr: the terminal's own
+// colours always, others only where the terminal erases in the current background.
+bool erase_shows(const term_caps& caps, int attr);
 // Changes the colours from attribute `from` (-1: unknown) to attribute `to`. 0x07 is the
-// terminal's own default colours, so the menu looks native.
+// terminal's own default colours, so the menu looks native. Sends one SGR sequence where the
+// terminal's strings allow.
 void put_attr(std::string* out, const term_caps& caps, int from, int to);

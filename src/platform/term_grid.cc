@@ -6,8 +6,29 @@
 
 namespace {
 
+// Above this many changed cells a flush also tries erasing the screen first and keeps
+// whichever output is shorter; below it the erase cannot pay for itself.
+constexpr int erase_trial_cells = 100;
+
+// What the output built so far leaves the terminal in.
+struct pen {
+  int row = -1;  // cursor; -1 unknown, also after the last column (the terminal may wrap)
+  int col = -1;
+  int attr = -1;          // colours in effect, -1 unknown
+  bool lines_on = false;  // the line-drawing set is selected
+};
+
 bool too_small(const term_grid& g) {
   return g.rows < screen_rows || g.cols < screen_cols;
+}
+
+bool blank(const screen_cell& c) {
+  return c.ch == ' ' || c.ch == 0;
+}
+
+// Cells that look alike on the terminal: 0 shows as a space.
+bool same_look(const screen_cell& a, const screen_cell& b) {
+  return a.attr == b.attr && (a.ch == b.ch || (blank(a) && blank(b)));
 }
 
 void render_notice(term_grid* g, const term_caps& caps, std::string* out) {
@@ -21,23 +42,130 @@ void render_notice(term_grid* g, const term_caps& caps, std::string* out) {
   g->cursor_row = g->cursor_col = -1;
 }
 
+void lines_off(const term_caps& caps, pen* p, std::string* out) {
+  if (p->lines_on) put_cap(out, caps.rmacs);
+  p->lines_on = false;
+}
+
+// The glyphs of cells [from, to) of a row again, when they all show in the current colours:
+// over a short stretch they cost less than a cursor move.
+bool resend_cells(const console_state& c, const term_caps& caps, glyph_mode mode, int row, int from,
+                  int to, size_t limit, pen* p, std::string* out) {
+  bool lines = p->lines_on;
+  for (int col = from; col < to; ++col) {
+    const screen_cell& cell = c.cells[row * screen_cols + col];
+    if (cell.attr != p->attr) return false;
+    put_glyph(out, caps, mode, cell.ch, &lines);
+    if (out->size() >= limit) return false;
+  }
+  p->lines_on = lines;
+  return true;
+}
+
+// Moves the cursor to row, col by the shortest of: an absolute move, a move right, a step
+// left, or sending again the unchanged cells in between.
+void move_to(const console_state& c, const term_caps& caps, glyph_mode mode, int row, int col,
+             pen* p, std::string* out) {
+  if (p->row == row && p->col == col) return;
+  std::string best;
+  put_move(&best, caps, row, col);
+  if (p->row == row && p->col >= 0 && col > p->col) {
+    std::string right;
+    put_right(&right, caps, col - p->col);
+    if (right.size() < best.size()) best = right;
+    std::string again;
+    if (resend_cells(c, caps, mode, row, p->col, col, best.size(), p, &again)) best = again;
+  } else if (p->row == row && col == p->col - 1 && !caps.cub1.empty()) {
+    std::string left;
+    put_cap(&left, caps.cub1);
+    if (left.size() < best.size()) best = left;
+  }
+  *out += best;
+  p->row = row;
+  p->col = col;
+}
+
+// Sends every cell of c that differs from what the terminal shows, in reading order.
 void render_cells(term_grid* g, const console_state& c, const term_caps& caps, glyph_mode mode,
-                  std::string* out, bool* lines_on) {
-  int last = -2;
+                  pen* p, std::string* out) {
   for (int i = 0; i < screen_cells; ++i) {
     const screen_cell& want = c.cells[i];
-    if (g->front_known && want == g->front[i]) continue;  // unchanged: send nothing
+    if (g->front_known && same_look(want, g->front[i])) continue;  // unchanged: send nothing
     int row = i / screen_cols, col = i % screen_cols;
     // Writing the very last cell of such a terminal would scroll the whole screen up.
     if (caps.last_cell_scrolls && row == g->rows - 1 && col == g->cols - 1) continue;
-    if (i != last + 1 || col == 0) put_move(out, caps, row, col);
-    put_attr(out, caps, g->attr, want.attr);
-    g->attr = want.attr;
-    put_glyph(out, caps, mode, want.ch, lines_on);
+    move_to(c, caps, mode, row, col, p, out);
+    put_attr(out, caps, p->attr, want.attr);
+    p->attr = want.attr;
+    put_glyph(out, caps, mode, want.ch, &p->lines_on);
     g->front[i] = want;
-    last = i;
+    p->col = col + 1;
+    if (p->col >= screen_cols) p->row = p->col = -1;
   }
   g->front_known = true;
+}
+
+int changed_cells(const term_grid& g, const console_state& c) {
+  if (!g.front_known) return screen_cells;
+  int n = 0;
+  for (int i = 0; i < screen_cells; ++i) n += !same_look(c.cells[i], g.front[i]);
+  return n;
+}
+
+// The colours most blank cells of c have: what an erase should leave.
+int common_blank_attr(const console_state& c) {
+  int count[256] = {};
+  for (const screen_cell& cell : c.cells)
+    if (blank(cell)) ++count[cell.attr];
+  int best = c.clear_attr & 0xFF;
+  for (int a = 0; a < 256; ++a)
+    if (count[a] > count[best]) best = a;
+  return best;
+}
+
+// Erases the whole terminal to blanks in attr; then only the other cells need sending.
+void render_erase(term_grid* g, const console_state& c, const term_caps& caps, int attr, pen* p,
+                  std::string* out) {
+  lines_off(caps, p, out);
+  put_attr(out, caps, p->attr, attr);
+  p->attr = attr;
+  put_cap(out, caps.clear);
+  p->row = p->col = 0;
+  std::fill(g->front, g->front + screen_cells, screen_cell{' ', static_cast<unsigned char>(attr)});
+  g->front_known = true;
+  // The erase also covered the area beyond the grid.
+  g->border = c.border * 16 + 7 == attr ? c.border : -1;
+}
+
+// The changed cells, after an erase when that comes out shorter.
+void render_grid(term_grid* g, const console_state& c, const term_caps& caps, glyph_mode mode,
+                 pen* p, std::string* out) {
+  int attr = common_blank_attr(c);
+  if (!erase_shows(caps, attr) || caps.clear.empty() || changed_cells(*g, c) <= erase_trial_cells) {
+    render_cells(g, c, caps, mode, p, out);
+    return;
+  }
+  term_grid erased = *g;
+  pen erased_pen = *p;
+  std::string erased_out;
+  render_erase(&erased, c, caps, attr, &erased_pen, &erased_out);
+  render_cells(&erased, c, caps, mode, &erased_pen, &erased_out);
+  if (g->front_known) {
+    // Over a known screen the plain diff may still be shorter.
+    term_grid diffed = *g;
+    pen diffed_pen = *p;
+    std::string diffed_out;
+    render_cells(&diffed, c, caps, mode, &diffed_pen, &diffed_out);
+    if (diffed_out.size() <= erased_out.size()) {
+      *g = diffed;
+      *p = diffed_pen;
+      *out += diffed_out;
+      return;
+    }
+  }
+  *g = erased;
+  *p = erased_pen;
+  *out += erased_out;
 }
 
 // Blanks a stretch of a row in the current colours.
@@ -50,30 +178,33 @@ void put_blanks(term_grid* g, const term_caps& caps, int row, int col, int count
 }
 
 // The PC showed the border colour around the text area; the rest of a larger window stands in.
-void render_border(term_grid* g, const console_state& c, const term_caps& caps, std::string* out,
-                   bool* lines_on) {
+void render_border(term_grid* g, const console_state& c, const term_caps& caps, pen* p,
+                   std::string* out) {
   if (g->rows == screen_rows && g->cols == screen_cols) return;
   if (g->border == c.border) return;
-  if (*lines_on) put_cap(out, caps.rmacs);
-  *lines_on = false;
+  lines_off(caps, p, out);
   int attr = c.border * 16 + 7;
-  put_attr(out, caps, g->attr, attr);
-  g->attr = attr;
-  for (int r = 0; r < screen_rows; ++r)
-    put_blanks(g, caps, r, screen_cols, g->cols - screen_cols, out);
-  for (int r = screen_rows; r < g->rows; ++r) put_blanks(g, caps, r, 0, g->cols, out);
+  put_attr(out, caps, p->attr, attr);
+  p->attr = attr;
+  bool erase = erase_shows(caps, attr) && !caps.el.empty() && !caps.ed.empty();
+  if (g->cols > screen_cols) {
+    for (int r = 0; r < screen_rows; ++r) {
+      if (!erase) {
+        put_blanks(g, caps, r, screen_cols, g->cols - screen_cols, out);
+        continue;
+      }
+      put_move(out, caps, r, screen_cols);
+      put_cap(out, caps.el);
+    }
+  }
+  if (g->rows > screen_rows && erase) {
+    put_move(out, caps, screen_rows, 0);
+    put_cap(out, caps.ed);
+  } else {
+    for (int r = screen_rows; r < g->rows; ++r) put_blanks(g, caps, r, 0, g->cols, out);
+  }
+  p->row = p->col = -1;
   g->border = c.border;
-}
-
-void render_cursor(term_grid* g, const console_state& c, const term_caps& caps, bool moved,
-                   std::string* out) {
-  // The console cursor may sit just past the grid after a write that ran to the end.
-  int row = std::clamp(c.row, 0, screen_rows - 1);
-  int col = std::clamp(c.col, 0, screen_cols - 1);
-  if (!moved && row == g->cursor_row && col == g->cursor_col) return;
-  put_move(out, caps, row, col);
-  g->cursor_row = row;
-  g->cursor_col = col;
 }
 
 }  // namespace
@@ -95,10 +226,17 @@ void grid_render(term_grid* g, const console_state& c, const term_caps& caps, gl
     return;
   }
   if (g->notice) grid_invalidate(g);
-  size_t start = out->size();
-  bool lines_on = false;
-  render_cells(g, c, caps, mode, out, &lines_on);
-  render_border(g, c, caps, out, &lines_on);
-  if (lines_on) put_cap(out, caps.rmacs);
-  render_cursor(g, c, caps, out->size() != start, out);
+  pen p;
+  p.row = g->cursor_row;
+  p.col = g->cursor_col;
+  p.attr = g->attr;
+  render_grid(g, c, caps, mode, &p, out);
+  render_border(g, c, caps, &p, out);
+  // The console cursor may sit just past the grid after a write that ran to the end.
+  move_to(c, caps, mode, std::clamp(c.row, 0, screen_rows - 1),
+          std::clamp(c.col, 0, screen_cols - 1), &p, out);
+  lines_off(caps, &p, out);
+  g->attr = p.attr;
+  g->cursor_row = p.row;
+  g->cursor_col = p.col;
 }

@@ -152,7 +152,9 @@ TEST_F(TerminalEndToEnd, CtrlZRestoresThenRedrawsOnResume) {
   ASSERT_TRUE(pty_wait_text(&s, "Gamma"));
   size_t mark = s.output.size();
   pty_send(&s, "\x1a");
-  ASSERT_TRUE(pty_wait_until(&s, [&] { return s.output.size() > mark + 2000; }));
+  // The repaint on resume sends the labels again.
+  ASSERT_TRUE(
+      pty_wait_until(&s, [&] { return s.output.find("Gamma", mark) != std::string::npos; }));
   EXPECT_NE(std::string::npos, s.output.find("\x1b[?25h", mark));  // cursor shown for the stop
   EXPECT_TRUE(pty_wait_text(&s, "Gamma"));
   pty_send(&s, "\x1b[B");
