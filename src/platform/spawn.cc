@@ -34,6 +34,17 @@ bool arguments_fit(char* const* argv) {
 
 void on_child(int) {}
 
+// The child being waited for, so its own signals to the shell are told apart.
+volatile sig_atomic_t waited_child = 0;
+
+// Ctrl-C typed on the terminal reaches the whole foreground group and is the child's business,
+// as is a SIGINT the child sends its group or the shell; one sent to the shell by any other
+// process (kill) asks it to end, like SIGTERM. The kernel marks the terminal's signals
+// SI_KERNEL; those sent by a process carry a code of 0 or below and the sender's pid.
+void on_interrupt(int sig, siginfo_t* info, void*) {
+  if (info && info->si_code <= 0 && info->si_pid != waited_child) record_exit_signal(sig);
+}
+
 // What the shell changes while a child runs, and puts back afterwards.
 struct wait_guard {
   struct sigaction old_int {
@@ -42,14 +53,18 @@ struct wait_guard {
 };
 
 // The shell ignores Ctrl-C and Ctrl-\ while the child has the terminal: they are the child's.
-// SIGCHLD, SIGTERM and SIGHUP stay blocked except inside sigsuspend, so none of them can slip
-// in between the check of what was recorded and the wait.
+// SIGCHLD, SIGTERM, SIGHUP and SIGINT stay blocked except inside sigsuspend, so none of them
+// can slip in between the check of what was recorded and the wait.
 void enter_wait(wait_guard* g) {
   struct sigaction ign {};
   ign.sa_handler = SIG_IGN;
   sigemptyset(&ign.sa_mask);
-  sigaction(SIGINT, &ign, &g->old_int);
   sigaction(SIGQUIT, &ign, &g->old_quit);
+  struct sigaction interrupt {};
+  interrupt.sa_sigaction = on_interrupt;
+  sigemptyset(&interrupt.sa_mask);
+  interrupt.sa_flags = SA_SIGINFO;
+  sigaction(SIGINT, &interrupt, &g->old_int);
   struct sigaction chld {};
   chld.sa_handler = on_child;
   sigemptyset(&chld.sa_mask);
@@ -60,10 +75,16 @@ void enter_wait(wait_guard* g) {
   sigaddset(&block, SIGCHLD);
   sigaddset(&block, SIGTERM);
   sigaddset(&block, SIGHUP);
+  sigaddset(&block, SIGINT);
   sigprocmask(SIG_BLOCK, &block, &g->old_mask);
 }
 
 void leave_wait(const wait_guard& g) {
+  // A Ctrl-C still pending goes to on_interrupt first, which leaves it to the child.
+  sigset_t interrupt;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
   sigaction(SIGCHLD, &g.old_chld, nullptr);
   sigaction(SIGQUIT, &g.old_quit, nullptr);
   sigaction(SIGINT, &g.old_int, nullptr);
@@ -121,11 +142,18 @@ int run_and_wait(const char* program, char* const* argv) {
   sigdelset(&wait_mask, SIGCHLD);
   sigdelset(&wait_mask, SIGTERM);
   sigdelset(&wait_mask, SIGHUP);
+  sigdelset(&wait_mask, SIGINT);
   console_release();
   pid_t pid = -1;
-  int status = spawn_child(path, argv, &pid) == 0 ? wait_child(pid, wait_mask) : -1;
-  leave_wait(guard);
+  int status = -1;
+  if (spawn_child(path, argv, &pid) == 0) {
+    waited_child = pid;
+    status = wait_child(pid, wait_mask);
+    waited_child = 0;
+  }
+  // Raw again before the shell's own SIGINT handler returns: from then on Ctrl-C is a key.
   console_reclaim();
+  leave_wait(guard);
   check_exit_signal();
   return status;
 }

@@ -2,6 +2,7 @@
 // hand-over to children, suspend and resume, and giving the terminal back on every way out.
 #include "platform/terminal.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
@@ -21,6 +22,7 @@
 #include "platform/term_glyph.h"
 #include "platform/term_grid.h"
 #include "platform/term_keys.h"
+#include "platform/term_reset.h"
 #include "platform/term_signals.h"
 #include "shell/shell_state.h"
 #include "shell/signals.h"
@@ -36,6 +38,8 @@ struct terminal_state {
   bool open = false;
   bool raw = false;    // raw settings are in force
   termios original{};  // the settings found at open, restored on every way out
+  int in_flags = -1;   // file status flags of standard input and output found at open
+  int out_flags = -1;
   term_caps caps;
   glyph_mode mode = glyph_ascii;
   key_table keys;
@@ -50,6 +54,8 @@ struct terminal_state {
   int reclaimed_row = 0;
   int reclaimed_col = 0;
   bool reclaimed_valid = false;  // nothing was flushed since: the child's screen is showing
+  bool child_modes = false;      // a child ran since we last drew: its modes may still be on
+  std::string child_reset;       // what undoes them: the normal screen, the cursor shown
   char crash_text[256] = {};     // what the crash handler writes: colours off, cursor on
   size_t crash_len = 0;
 };
@@ -116,6 +122,8 @@ void flush_now(const char* extra = "") {
   if (!t.open) return;
   t.reclaimed_valid = false;
   t.out.clear();
+  if (t.child_modes) t.out += t.child_reset;
+  t.child_modes = false;
   grid_render(&t.grid, shell.console, t.caps, t.mode, &t.out);
   t.out += extra;
   if (!t.out.empty()) write_all(t.out);
@@ -300,7 +308,14 @@ void term_release() {
   term_signals_default_stop();
 }
 
+// A child may have left standard input non-blocking, which breaks the next child's reads.
+void restore_file_flags() {
+  if (t.in_flags >= 0) fcntl(STDIN_FILENO, F_SETFL, t.in_flags);
+  if (t.out_flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, t.out_flags);
+}
+
 void term_reclaim() {
+  restore_file_flags();
   enter_raw();
   term_signals_install();
   read_size();
@@ -309,6 +324,8 @@ void term_reclaim() {
   t.reclaimed_row = shell.console.row;
   t.reclaimed_col = shell.console.col;
   t.reclaimed_valid = true;
+  // Undone only when we draw again: a hand-over leaves the next program the screen as it is.
+  t.child_modes = true;
 }
 
 void term_close();
@@ -359,6 +376,11 @@ int terminal_open(std::string* error) {
   term_caps_load(&t.caps);  // an unknown TERM keeps the built-in description
   t.mode = glyph_mode_for(locale_is_utf8(), t.caps);
   t.keys = term_key_table(t.caps.from_terminfo);
+  t.child_reset.clear();
+  put_cap(&t.child_reset, leave_alternate_screen(t.caps.from_terminfo));
+  put_cap(&t.child_reset, t.caps.cnorm);
+  t.in_flags = fcntl(STDIN_FILENO, F_GETFL);
+  t.out_flags = fcntl(STDOUT_FILENO, F_GETFL);
   if (enter_raw() != 0) {
     *error = std::string("cannot set the terminal modes: ") + std::strerror(errno);
     term_caps_unload();
@@ -374,6 +396,7 @@ int terminal_open(std::string* error) {
   t.pending_n = 0;
   t.ready_key = -1;
   t.input_ended = false;
+  t.child_modes = false;
   t.open = true;
   shell.terminal_taken = true;
   console_use(&terminal_backend);

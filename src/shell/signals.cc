@@ -50,6 +50,10 @@ int pending_exit_signal() {
   return exit_signal;
 }
 
+void record_exit_signal(int sig) {
+  exit_signal = sig;
+}
+
 void check_exit_signal() {
   int sig = exit_signal;
   if (!sig) return;

@@ -6,6 +6,8 @@
 void install_signal_handlers();
 // The recorded terminating signal, or 0.
 int pending_exit_signal();
+// Records sig as the terminating signal, as the handlers do; async-signal-safe.
+void record_exit_signal(int sig);
 // When a terminating signal was recorded: gives the terminal back, removes the exchange file
 // and ends the process by that signal. Called wherever the shell waits (key reads, child waits).
 void check_exit_signal();
