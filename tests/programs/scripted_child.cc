@@ -15,7 +15,12 @@
 //   say TEXT      prints TEXT on standard output
 //   sigstate      logs how many signals it ignores and blocks, then exits CODE
 //   stop          stops itself (a helper continues it once it is stopped), then exits CODE
+//   probe         logs what the exchange file is: "NAME: exchange size=S mode=M" (octal), or
+//                 "NAME: exchange missing"
+//   slot OFF LEN TEXT  the exchange file is the header with slot 1 at OFF for LEN bytes (any
+//                 values, true or not), followed by TEXT
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -48,16 +53,25 @@ int earlier_runs() {
   return runs;
 }
 
-void write_exchange(const std::string& path, const std::string& text, uint16_t tag) {
+void write_exchange(const std::string& path, const std::string& text, uint16_t tag,
+                    uint32_t offset = slot_header_size, int length = -1) {
   slot_header_record h;
   h.tag = tag;
-  h.offsets[0] = slot_header_size;
-  h.lengths[0] = static_cast<uint16_t>(text.size());
+  h.offsets[0] = offset;
+  h.lengths[0] = static_cast<uint16_t>(length < 0 ? text.size() : static_cast<size_t>(length));
   std::string bytes(slot_header_size, '\0');
   slot_header_encode(h, reinterpret_cast<unsigned char*>(bytes.data()));
   bytes += text;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
+}
+
+void probe_exchange(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return append_log(name + ": exchange missing");
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%o", static_cast<unsigned>(st.st_mode & 07777));
+  append_log(name + ": exchange size=" + std::to_string(st.st_size) + " mode=" + mode);
 }
 
 void on_term(int) {
@@ -135,6 +149,17 @@ int main(int argc, char** argv) {
       kill(getppid(), SIGTERM);
       alarm(20);  // a shell that never passes the signal on fails the test, not hangs it
       for (;;) pause();
+    }
+    if (op == "probe") probe_exchange(exchange);
+    if (op == "slot") {
+      std::istringstream fields(text);
+      uint32_t offset = 0;
+      int length = 0;
+      fields >> offset >> length;
+      if (fields.peek() == ' ') fields.get();
+      std::string rest;
+      std::getline(fields, rest);
+      write_exchange(exchange, rest, slot_tag, offset, length);
     }
     if (op == "say") std::cout << text << std::endl;
     if (op == "sigstate") log_signal_state();

@@ -29,8 +29,9 @@ int on_bell(void* user) {
 }
 
 int on_termprop(VTermProp prop, VTermValue* val, void* user) {
-  if (prop == VTERM_PROP_CURSORVISIBLE)
-    static_cast<pty_session*>(user)->cursor_visible = val->boolean;
+  auto* s = static_cast<pty_session*>(user);
+  if (prop == VTERM_PROP_CURSORVISIBLE) s->cursor_visible = val->boolean;
+  if (prop == VTERM_PROP_ALTSCREEN) s->alt_screen = val->boolean;
   return 1;
 }
 
@@ -85,7 +86,7 @@ bool reap(pty_session* s, int flags) {
   if (s->pid < 0) return true;
   int status = 0;
   pid_t r;
-  do r = waitpid(s->pid, &status, flags);
+  do r = wait4(s->pid, &status, flags, &s->usage);
   while (r < 0 && errno == EINTR);
   if (r != s->pid) return false;
   s->wait_status = status;
@@ -166,6 +167,8 @@ int pty_start(pty_session* s, const pty_options& o) {
   s->wait_status = -1;
   s->bells = 0;
   s->cursor_visible = true;
+  s->alt_screen = false;
+  s->usage = rusage{};
   winsize ws = {};
   ws.ws_row = static_cast<unsigned short>(o.rows);
   ws.ws_col = static_cast<unsigned short>(o.cols);
@@ -198,6 +201,8 @@ void pty_screen_only(pty_session* s, int rows, int cols) {
   vterm_set_utf8(s->vt, 1);
   s->screen = vterm_obtain_screen(s->vt);
   vterm_screen_set_callbacks(s->screen, &screen_callbacks, s);
+  // A program that switches to the alternate screen gets one, so a test sees which is showing.
+  vterm_screen_enable_altscreen(s->screen, 1);
   vterm_screen_reset(s->screen, 1);
 }
 

@@ -15,6 +15,7 @@
 // (Fill pty_options field by field: -Werror rejects designated initialisers that skip fields.)
 // Every wait is bounded (5 s by default) and returns false when it runs out, so no test hangs.
 #pragma once
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -50,6 +51,8 @@ struct pty_session {
   int wait_status = -1;   // from waitpid, -1 while running
   int bells = 0;          // BEL bytes seen
   bool cursor_visible = true;
+  bool alt_screen = false;  // the alternate screen is showing (screen reads read that one)
+  rusage usage{};           // CPU time and the like of the child, once reaped
   ~pty_session();
 };
 

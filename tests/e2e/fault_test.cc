@@ -1,0 +1,242 @@
+// The shell under abuse from outside: terminating signals at each stage, children killed, the
+// terminal hung up, hostile environments and children that leave the terminal in a mess.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "shell_session.h"
+
+namespace {
+
+constexpr char three_items[] =
+    "5 \"Alpha\" \"scripted_child a\"\n6 \"Beta\" \"scripted_child b\"\n0 \"Gamma\"\n";
+
+double cpu_seconds(const rusage& u) {
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+using Fault = ShellSession;
+
+enum stage { at_menu, in_dissolve, in_child };
+
+// Brings the shell to the stage; returns false (with the reason logged) if it never got there.
+bool reach(Fault* f, stage where) {
+  pty_session* s = &f->s;
+  if (where == at_menu) return f->wait_menu("Alpha");
+  if (where == in_dissolve) {
+    // The frame's corner is drawn first, the box only once the dissolve is over.
+    if (!pty_wait_until(s, [&] { return pty_char(s, 0, 0) == 0x2554u; })) return false;
+    EXPECT_EQ(std::string::npos, pty_screen(s).find("Alpha")) << "dissolve already over";
+    return true;
+  }
+  if (!f->wait_menu("Alpha")) return false;
+  pty_send(s, "\r");
+  return f->wait_log("a [-e0") && pty_wait_until(s, [&] { return terminal_cooked(*s); });
+}
+
+}  // namespace
+
+TEST_F(Fault, TerminatingSignalsAtEveryStageEndTheShellByThatSignal) {
+  // The child waits for a line that never comes; a signal to the shell is passed on to it.
+  write_menu(three_items, "a 1 0 readline\n");
+  static const struct {
+    int sig;
+    stage where;
+  } cases[] = {{SIGTERM, at_menu},     {SIGHUP, at_menu},     {SIGINT, at_menu},
+               {SIGTERM, in_dissolve}, {SIGHUP, in_dissolve}, {SIGINT, in_dissolve},
+               {SIGTERM, in_child},    {SIGHUP, in_child},    {SIGINT, in_child}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "signal " << c.sig << " at stage " << c.where);
+    unlink(log_path.c_str());
+    start();
+    ASSERT_TRUE(reach(this, c.where)) << pty_screen(&s) << log();
+    ASSERT_EQ(1u, exchange_files().size());
+    kill(s.pid, c.sig);
+    expect_ended_by(c.sig);
+    if (c.where == in_child) {
+      std::string runs = log();
+      EXPECT_EQ(std::string::npos, runs.find("a: read=")) << "the child was not ended";
+      EXPECT_EQ(1, std::count(runs.begin(), runs.end(), '\n')) << "ran again: " << runs;
+    }
+  }
+}
+
+// Ctrl+C typed while a child runs is the child's: it ends the child (status 256), not the shell.
+TEST_F(Fault, CtrlCTypedForAChildEndsOnlyTheChild) {
+  write_menu(three_items, "a 1 0 readline\n");
+  start();
+  ASSERT_TRUE(reach(this, in_child)) << log();
+  pty_send(&s, "\x03");
+  // 256 matches no item, so the chain-aware item runs again, then the menu comes back.
+  ASSERT_TRUE(wait_log("a [-e3")) << log();
+  ASSERT_TRUE(wait_menu("Alpha")) << pty_screen(&s);
+  escape_ends_cleanly();
+}
+
+TEST_F(Fault, ChildKilledOutrightRunsAChainItemAgainAndAPlainItemOnce) {
+  write_menu("5 \"Chain\" \"scripted_child c\"\n150 \"Plain\" \"scripted_child p\"\n",
+             "c 1 0 signal 9\np 1 0 signal 9\n");
+  start();
+  ASSERT_TRUE(wait_menu("Chain"));
+  pty_send(&s, "\r");
+  // 512 + 9 is no item's id: the chain-aware item runs again, with the hand-over bits set.
+  ASSERT_TRUE(wait_log("c [-e3")) << log();
+  ASSERT_TRUE(wait_menu("Chain")) << pty_screen(&s);
+  pty_send(&s, "\x1b[B\r");
+  ASSERT_TRUE(wait_log("p\n")) << log();
+  ASSERT_TRUE(wait_menu("Chain")) << pty_screen(&s);
+  std::string expected = "c [-e0" + dir + "/" + exchange_files().at(0) + "]\nc [-e3" + dir + "/" +
+                         exchange_files().at(0) + "]\np\n";
+  EXPECT_EQ(expected, log());
+  // Still usable: the bar moves, and the menu answers.
+  pty_send(&s, "\x1b[B");
+  EXPECT_TRUE(pty_wait_until(&s, [&] { return pty_attr(&s, 6, 50) == 0x70; }));
+  escape_ends_cleanly();
+}
+
+TEST_F(Fault, HangUpAtTheMenuEndsTheShellWithoutSpinning) {
+  write_menu(three_items);
+  start();
+  ASSERT_TRUE(wait_menu("Alpha"));
+  ASSERT_EQ(1u, exchange_files().size());
+  close(s.master);
+  s.master = -1;
+  ASSERT_TRUE(pty_wait_exit(&s));
+  EXPECT_TRUE(pty_exit_code(&s) == 0 || pty_exit_signal(&s) == SIGHUP) << s.wait_status;
+  EXPECT_EQ(std::vector<std::string>{}, exchange_files());
+  // Start-up, the picture and the shutdown take a small fraction of this even under the
+  // sanitizers; a shell that spun on the dead terminal would use up the whole wait.
+  EXPECT_LT(cpu_seconds(s.usage), 1.5);
+}
+
+// A current directory where nothing can be created (the shell runs as nobody in a directory
+// only root may write): no exchange file, but the shell runs and chain-aware items get a path.
+TEST_F(Fault, UnwritableDirectoryStillRunsWithoutAnExchangeFile) {
+  ASSERT_EQ(0, mkdir((dir + "/logs").c_str(), 0777));
+  chmod((dir + "/logs").c_str(), 0777);
+  log_path = dir + "/logs/log";
+  // The first run asks for a request that cannot be there, then the item runs once more.
+  write_menu("5 \"Chain\" \"scripted_child c\"\n", "c 1 99\n");
+  chmod((dir + "/menu.asc").c_str(), 0644);
+  chmod((dir + "/plan").c_str(), 0644);
+  ASSERT_EQ(0, chmod(dir.c_str(), 0555));
+  pty_options o = shell_options();
+  o.program = std::string(test_programs_dir) + "/as_nobody";
+  o.args = {VZ_BUILD_DIR "/vurudoza", "menu.asc"};
+  start(o);
+  ASSERT_TRUE(wait_menu("Chain")) << pty_screen(&s);
+  pty_send(&s, "\r");
+  ASSERT_TRUE(wait_log("c [-e0" + dir + "/]\nc [-e0" + dir + "/]\n")) << log();
+  ASSERT_TRUE(wait_menu("Chain")) << pty_screen(&s);
+  EXPECT_EQ((std::vector<std::string>{"logs", "menu.asc", "plan"}), list_dir(dir));
+  escape_ends_cleanly();
+}
+
+TEST_F(Fault, PathOfTenThousandCharactersIsSearchedToItsEnd) {
+  // Many missing directories, one name longer than the system allows, then the real ones; the
+  // menu file itself is found only along PATH.
+  std::string path;
+  while (path.size() < 5000) path += "/no/such/dir" + std::to_string(path.size()) + ":";
+  path += "/" + std::string(4500, 'x') + ":";
+  while (path.size() < 10000) path += "/still/missing" + std::to_string(path.size()) + ":";
+  ASSERT_EQ(0, mkdir((dir + "/menus").c_str(), 0755));
+  path += dir + "/menus:" + test_programs_dir + ":/usr/bin:/bin";
+  ASSERT_GT(path.size(), 10000u);
+  write_file(dir + "/menus/far.asc", "5 \"Far\" \"scripted_child f\"\n");
+  write_file(dir + "/plan", "");
+  pty_options o = shell_options({"far.asc"});
+  o.env[0] = "PATH=" + path;
+  start(o);
+  ASSERT_TRUE(wait_menu("Far")) << pty_screen(&s);
+  pty_send(&s, "\r");
+  ASSERT_TRUE(wait_log("f [-e0")) << log();
+  ASSERT_TRUE(wait_menu("Far"));
+  escape_ends_cleanly();
+}
+
+// While a chain-aware child runs its exchange file exists, is empty and only the user's; it is
+// gone once the shell ends. Also from a current directory 3,000 characters deep.
+TEST_F(Fault, ExchangeFileIsThereEmptyAndPrivateWhileAChildRuns) {
+  std::string deep = dir;
+  while (deep.size() < 3000) {
+    deep += "/" + std::string(200, 'd');
+    ASSERT_EQ(0, mkdir(deep.c_str(), 0755)) << deep.size();
+  }
+  for (const std::string& where : {dir, deep}) {
+    SCOPED_TRACE(where.size());
+    unlink(log_path.c_str());
+    write_file(where + "/menu.asc", "5 \"Probe\" \"scripted_child c\"\n");
+    write_file(dir + "/plan", "c 1 0 probe\n");
+    pty_options o = shell_options();
+    o.cwd = where;
+    start(o);
+    ASSERT_TRUE(wait_menu("Probe")) << pty_screen(&s);
+    std::vector<std::string> names;
+    for (const std::string& name : list_dir(where))
+      if (name.compare(0, 2, "vz") == 0) names.push_back(name);
+    ASSERT_EQ(1u, names.size());
+    pty_send(&s, "\r");
+    ASSERT_TRUE(wait_log("c: exchange")) << log();
+    EXPECT_EQ("c [-e0" + where + "/" + names[0] + "]\nc: exchange size=0 mode=600\n", log());
+    ASSERT_TRUE(wait_menu("Probe"));
+    escape_ends_cleanly();
+    EXPECT_FALSE(list_dir(where) == std::vector<std::string>{}) << "unreadable";
+    for (const std::string& name : list_dir(where)) EXPECT_NE(0, name.compare(0, 2, "vz")) << name;
+  }
+}
+
+TEST_F(Fault, TinyTerminalThenLargeOne) {
+  write_menu(three_items);
+  pty_options o = shell_options();
+  o.rows = 10;
+  o.cols = 20;
+  start(o);
+  ASSERT_TRUE(pty_wait_text(&s, "terminal too small")) << pty_screen(&s);
+  pty_send(&s, "\x1b[B");  // counted while the notice shows
+  pty_resize(&s, 40, 100);
+  ASSERT_TRUE(pty_wait_text(&s, "Gamma")) << pty_screen(&s);
+  EXPECT_TRUE(pty_wait_until(&s, [&] { return pty_attr(&s, 6, 50) == 0x70; })) << pty_screen(&s);
+  EXPECT_EQ(std::string::npos, pty_screen(&s).find("too small"));
+  EXPECT_EQ(0x2554u, pty_char(&s, 2, 46));
+  EXPECT_EQ(0x07, pty_attr(&s, 39, 99));
+  escape_ends_cleanly();
+}
+
+// Children that end with the terminal raw, on the alternate screen, with the cursor hidden or
+// with input left non-blocking: the menu comes back whole on the normal screen, and the next
+// child gets the terminal cooked and blocking, so it can read a line.
+TEST_F(Fault, ChildLeavingTheTerminalInAMessDoesNotSpoilTheMenuOrTheNextChild) {
+  static const char* const messes[] = {"raw", "alt", "hidden", "nonblock",
+                                       "raw alt hidden nonblock"};
+  for (const char* mess : messes) {
+    SCOPED_TRACE(mess);
+    unlink(log_path.c_str());
+    write_menu(std::string("150 \"Mess\" \"mode_leaver ") + mess +
+                   "\"\n151 \"Reader\" \"scripted_child r\"\n",
+               "r 1 0 readline\n");
+    start();
+    ASSERT_TRUE(wait_menu("Mess"));
+    pty_send(&s, "\r");
+    ASSERT_TRUE(wait_log(std::string("mode_leaver ") + mess + "\n")) << log();
+    ASSERT_TRUE(wait_menu("Mess")) << pty_screen(&s);
+    EXPECT_FALSE(s.alt_screen) << "menu drawn on the alternate screen";
+    EXPECT_TRUE(s.cursor_visible);
+    EXPECT_EQ(0x2554u, pty_char(&s, 2, 46)) << pty_screen(&s);
+    EXPECT_EQ(std::string::npos, pty_screen(&s).find("ALT-SCREEN-TEXT"));
+    // The menu still reads keys as keys.
+    pty_send(&s, "\x1b[B");
+    ASSERT_TRUE(pty_wait_until(&s, [&] { return pty_attr(&s, 6, 50) == 0x70; }));
+    pty_send(&s, "\r");
+    ASSERT_TRUE(pty_wait_until(&s, [&] { return terminal_cooked(s); }));
+    ASSERT_TRUE(wait_log("r\n"));
+    pty_send(&s, "typed line\r");
+    EXPECT_TRUE(wait_log("r: read=typed line\n")) << log();
+    ASSERT_TRUE(wait_menu("Mess")) << pty_screen(&s);
+    escape_ends_cleanly();
+  }
+}

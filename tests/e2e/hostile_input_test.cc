@@ -1,0 +1,183 @@
+// Hostile files: huge, binary and cut-up menu files, damaged exchange files, and requests full
+// of control bytes and shell metacharacters, which must reach the program as plain words.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "menu/menu_file.h"
+#include "menu/menu_item.h"
+#include "shell/shell_state.h"
+#include "shell_fixture.h"
+#include "shell_session.h"
+
+namespace {
+
+constexpr size_t ten_mb = 10u << 20;
+
+// Bytes from a fixed-seed generator: the same noise on every run.
+std::string noise(size_t n, uint32_t seed) {
+  std::string out(n, '\0');
+  for (char& c : out) {
+    seed = seed * 1103515245u + 12345u;
+    c = static_cast<char>(seed >> 16);
+  }
+  return out;
+}
+
+std::string repeat(const std::string& piece, size_t total) {
+  std::string out;
+  out.reserve(total + piece.size());
+  while (out.size() < total) out += piece;
+  return out;
+}
+
+// The ring is whole and every item within the limits of a menu.
+void expect_sound_ring(menu_item* first) {
+  int count = 0;
+  menu_item* item = first;
+  do {
+    EXPECT_EQ(item, item->next->prev);
+    EXPECT_GE(item->id, 0);
+    EXPECT_LE(item->id, 255);
+    EXPECT_LE(std::strlen(item->label), static_cast<size_t>(menu_label_limit));
+    item = item->next;
+    ASSERT_LE(++count, menu_max_items);
+  } while (item != first);
+  EXPECT_EQ(shell.item_count, count);
+}
+
+}  // namespace
+
+TEST(HostileMenuFile, WhatIsLoadedFromHugeBinaryAndCutUpFiles) {
+  static const struct {
+    const char* what;
+    std::string text;
+    std::string labels;  // "" when the load ends with "no commands defined\n"
+  } cases[] = {
+      {"10 MB of blank lines between two items",
+       "1 \"First\" a\n" + repeat("\r\n \t \n", ten_mb) + "2 \"Last\" b\n", "First|Last"},
+      {"a 10 MB line without a line end, read in 132-byte one-word pieces",
+       std::string(ten_mb, 'x') + "\n3 \"After\" c\n", "After"},
+      {"10 MB of item lines: the first 15 only", repeat("7 \"Item\" cmd\n", ten_mb),
+       "Item|Item|Item|Item|Item|Item|Item|Item|Item|Item|Item|Item|Item|Item|Item"},
+      {"a NUL byte ends its line's text", std::string("1 \"A\0hidden\" x\n2 \"B\" y\n", 23), "A|B"},
+      {"0x1A in the middle ends the file there", "1 \"A\" x\n2 \"B\x1a\" y\n3 \"C\" z\n", "A|B"},
+      {"only NUL bytes", std::string(4096, '\0'), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    start_clean_shell();
+    menu_item* first = nullptr;
+    exit_capture exit = capture_exit([&] { first = load_menu_text(c.text); });
+    if (c.labels.empty()) {
+      EXPECT_EQ(1, exit.status);
+      EXPECT_EQ("no commands defined\n", exit.err);
+      continue;
+    }
+    ASSERT_EQ(-1, exit.status) << exit.err;
+    expect_sound_ring(first);
+    EXPECT_EQ(c.labels, ring_labels(first));
+    free_menu(first);
+  }
+}
+
+TEST(HostileMenuFile, BinaryNoiseGivesASoundRingOrNoCommands) {
+  int rings = 0;
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    start_clean_shell();
+    // No end mark, so all of it is read; blanks and line feeds often enough for lines of
+    // several words, some of which begin with a digit.
+    std::string text = noise(64 * 1024, seed);
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\x1a') text[i] = 'x';
+      if (i % 41 == 0) text[i] = '\n';
+      if (i % 41 == 1) text[i] = static_cast<char>('0' + i % 10);
+      if (i % 7 == 3) text[i] = ' ';
+    }
+    menu_item* first = nullptr;
+    exit_capture exit = capture_exit([&] { first = load_menu_text(text); });
+    if (exit.status != -1) {
+      EXPECT_EQ(1, exit.status);
+      EXPECT_EQ("no commands defined\n", exit.err);
+      continue;
+    }
+    expect_sound_ring(first);
+    free_menu(first);
+    ++rings;
+  }
+  EXPECT_GT(rings, 0) << "the noise never made an item: the test shows nothing";
+}
+
+using HostileFiles = ShellSession;
+
+// The whole shell reads a 10 MB menu file from disk and shows what it holds.
+TEST_F(HostileFiles, TenMegabyteMenuFileOnDisk) {
+  write_menu(repeat("\n", ten_mb) + "5 \"Deep\" \"scripted_child d\"\n" + noise(65536, 7));
+  start();
+  ASSERT_TRUE(wait_menu("Deep")) << pty_screen(&s);
+  escape_ends_cleanly();
+}
+
+// Exchange files that lie about their slot: each is refused or read as far as it holds, the
+// item runs again, and nothing else runs.
+TEST_F(HostileFiles, DamagedExchangeFilesAreRefusedOrReadWithinBounds) {
+  static const struct {
+    const char* what;
+    std::string plan;      // for the first run of c; the second exits 0
+    std::string expected;  // the log, with @ for the -e word's path
+  } cases[] = {
+      {"offset past the end", "slot 100000 5", "c [-e0@]\nc [-e0@]\n"},
+      {"length 65535 with the file ending inside the slot", "slot 386 65535 scripted_child q",
+       "c [-e0@]\nc [-e0@]\n"},
+      {"length 65535 and more than 256 bytes there: 256 are taken",
+       "slot 386 65535 scripted_child q" + std::string(300, ' '), "c [-e0@]\nq\nc [-e3@]\n"},
+      {"the slot overlapping the header: its first byte names no program", "slot 0 386",
+       "c [-e0@]\nc [-e3@]\n"},
+      {"a request of 100 words, more than the word table holds",
+       "write scripted_child w" + repeat(" a", 200),
+       "c [-e0@]\nw " + repeat("[a]", 300) + "\nc [-e3@]\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    unlink(log_path.c_str());
+    write_menu("5 \"Chain\" \"scripted_child c\"\n", "c 1 99 " + c.plan + "\n");
+    start();
+    ASSERT_TRUE(wait_menu("Chain"));
+    ASSERT_EQ(1u, exchange_files().size());
+    std::string path = dir + "/" + exchange_files()[0];
+    pty_send(&s, "\r");
+    std::string expected = c.expected;
+    for (size_t at = 0; (at = expected.find('@', at)) != std::string::npos; at += path.size())
+      expected.replace(at, 1, path);
+    ASSERT_TRUE(wait_log(expected)) << log();
+    ASSERT_TRUE(wait_menu("Chain")) << pty_screen(&s);
+    EXPECT_EQ(expected, log());
+    escape_ends_cleanly();
+  }
+}
+
+// A request is split into words and run directly: nothing in it is seen by a command shell.
+TEST_F(HostileFiles, RequestWithShellMetacharactersAndControlBytesIsOnlyWords) {
+  write_menu("5 \"Chain\" \"scripted_child c\"\n",
+             "c 1 99 write scripted_child m a;b $(touch pwned) `touch pwned2` |c >out &d 'q' "
+             "\"r\" * ~ \x01\x7f\x1b[31m\n");
+  start();
+  ASSERT_TRUE(wait_menu("Chain"));
+  std::string path = dir + "/" + exchange_files().at(0);
+  pty_send(&s, "\r");
+  ASSERT_TRUE(wait_log("c [-e3")) << log();
+  ASSERT_TRUE(wait_menu("Chain")) << pty_screen(&s);
+  EXPECT_EQ("c [-e0" + path +
+                "]\nm [a;b][$(touch][pwned)][`touch][pwned2`][|c][>out][&d]['q'][r][*][~]"
+                "[\x01\x7f\x1b[31m]\nc [-e3" +
+                path + "]\n",
+            log());
+  escape_ends_cleanly();
+  EXPECT_EQ((std::vector<std::string>{"log", "menu.asc", "plan"}), list_dir(dir));
+}

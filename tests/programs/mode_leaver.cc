@@ -1,0 +1,41 @@
+// A badly behaved child: leaves the terminal the way a crashed full-screen program would.
+//
+//   mode_leaver WHAT... [-e...]
+//
+// WHAT is any of: raw (no echo, no line editing, no signals), alt (in the alternate screen,
+// with text drawn there), hidden (cursor hidden), nonblock (standard input non-blocking).
+// Words that are none of these (the shell's -e word) are passed over. When VZ_CHILD_LOG names
+// a file, appends "mode_leaver WHAT..." to it first. Exits 0 at once.
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+int main(int argc, char** argv) {
+  if (const char* log = std::getenv("VZ_CHILD_LOG")) {
+    std::string line = "mode_leaver";
+    for (int i = 1; i < argc; ++i) line += std::string(" ") + argv[i];
+    std::ofstream(log, std::ios::app) << line << '\n';
+  }
+  std::string out;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "raw") == 0) {
+      termios tio{};
+      tcgetattr(STDIN_FILENO, &tio);
+      cfmakeraw(&tio);
+      tcsetattr(STDIN_FILENO, TCSANOW, &tio);
+    } else if (std::strcmp(argv[i], "alt") == 0) {
+      out += "\x1b[?1049h\x1b[H\x1b[2JALT-SCREEN-TEXT";
+    } else if (std::strcmp(argv[i], "hidden") == 0) {
+      out += "\x1b[?25l";
+    } else if (std::strcmp(argv[i], "nonblock") == 0) {
+      fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+    }
+  }
+  if (!out.empty() && write(STDOUT_FILENO, out.data(), out.size()) < 0) return 1;
+  return 0;
+}

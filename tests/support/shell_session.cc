@@ -1,0 +1,85 @@
+// The shell-in-a-terminal fixture of the end-to-end fault tests.
+#include "shell_session.h"
+
+#include <sys/stat.h>
+#include <termios.h>
+
+#include <fstream>
+#include <iterator>
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool terminal_cooked(const pty_session& s) {
+  termios tio{};
+  return tcgetattr(s.slave, &tio) == 0 && (tio.c_lflag & ICANON) && (tio.c_lflag & ECHO);
+}
+
+void ShellSession::SetUp() {
+  dir = make_temp_dir();
+  ASSERT_FALSE(dir.empty());
+  log_path = dir + "/log";
+}
+
+void ShellSession::TearDown() {
+  pty_close(&s);
+  chmod(dir.c_str(), 0700);  // a test may have made it read-only
+  remove_tree(dir);
+}
+
+void ShellSession::write_menu(const std::string& menu, const std::string& plan) {
+  write_file(dir + "/menu.asc", menu);
+  write_file(dir + "/plan", plan);
+}
+
+pty_options ShellSession::shell_options(std::vector<std::string> args) {
+  pty_options o;
+  o.program = VZ_BUILD_DIR "/vurudoza";
+  o.args = std::move(args);
+  o.cwd = dir;
+  o.env = {std::string("PATH=") + test_programs_dir + ":/usr/bin:/bin", "VZ_CHILD_LOG=" + log_path,
+           "VZ_CHILD_PLAN=" + dir + "/plan"};
+  return o;
+}
+
+void ShellSession::start(const pty_options& o) {
+  ASSERT_EQ(0, pty_start(&s, o));
+}
+
+bool ShellSession::wait_log(const std::string& text) {
+  return pty_wait_until(&s, [&] { return log().find(text) != std::string::npos; });
+}
+
+bool ShellSession::wait_menu(const std::string& label, int bar_row) {
+  return pty_wait_until(&s, [&] {
+    return pty_row(&s, bar_row).find(label) != std::string::npos &&
+           pty_attr(&s, bar_row, 50) == 0x70 && !terminal_cooked(s);
+  });
+}
+
+std::vector<std::string> ShellSession::exchange_files() const {
+  std::vector<std::string> names;
+  for (const std::string& name : list_dir(dir))
+    if (name.size() == 8 && name.compare(0, 2, "vz") == 0) names.push_back(name);
+  return names;
+}
+
+void ShellSession::escape_ends_cleanly() {
+  pty_send(&s, "\x1b");
+  ASSERT_TRUE(pty_wait_exit(&s)) << pty_screen(&s);
+  EXPECT_EQ(0, pty_exit_code(&s)) << s.wait_status;
+  EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
+  EXPECT_TRUE(s.cursor_visible);
+  EXPECT_FALSE(s.alt_screen);
+  EXPECT_EQ(std::vector<std::string>{}, exchange_files());
+}
+
+void ShellSession::expect_ended_by(int sig) {
+  ASSERT_TRUE(pty_wait_exit(&s)) << pty_screen(&s);
+  EXPECT_EQ(sig, pty_exit_signal(&s)) << "wait status " << s.wait_status;
+  EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
+  EXPECT_TRUE(s.cursor_visible);
+  EXPECT_EQ(std::vector<std::string>{}, exchange_files());
+}

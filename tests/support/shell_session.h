@@ -1,0 +1,46 @@
+// The real shell in a pseudo-terminal, in a scratch directory with a menu, a plan for the
+// scripted children and their log: the fixture of the end-to-end fault tests.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "process_run.h"
+#include "pty_harness.h"
+
+constexpr char test_programs_dir[] = VZ_BUILD_DIR "/test-programs";
+
+// The contents of a file, empty when it cannot be read.
+std::string read_file(const std::string& path);
+// True while the terminal is in cooked mode (line editing and echo on), as a child gets it.
+bool terminal_cooked(const pty_session& s);
+
+struct ShellSession : testing::Test {
+  std::string dir;  // the shell's current directory; menu.asc, plan and log live here
+  std::string log_path;
+  pty_session s;
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes the menu and the children's plan.
+  void write_menu(const std::string& menu, const std::string& plan = "");
+  // Options to run the shell on menu.asc in dir, children found along PATH and logging.
+  pty_options shell_options(std::vector<std::string> args = {"menu.asc"});
+  // Starts the shell; fails the test when the pseudo-terminal cannot be made.
+  void start(const pty_options& o);
+  void start() { start(shell_options()); }
+  // The children's log so far.
+  std::string log() const { return read_file(log_path); }
+  // Until the log holds text (bounded like every wait).
+  bool wait_log(const std::string& text);
+  // Until the menu is up with the bar on the item of this row (menu rows start at 5).
+  bool wait_menu(const std::string& label, int bar_row = 5);
+  // Names in dir that the shell's exchange files take ("vz" and six more characters).
+  std::vector<std::string> exchange_files() const;
+  // Escape at the menu ends the shell with status 0, the terminal as found, no exchange file.
+  void escape_ends_cleanly();
+  // The shell was ended by sig, with the terminal as found and no exchange file left.
+  void expect_ended_by(int sig);
+};
