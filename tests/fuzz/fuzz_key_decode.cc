@@ -1,0 +1,114 @@
+// Fuzz target: the key decoder over a whole byte stream, as the terminal feeds it: bytes arrive
+// in bursts, a pause between bursts settles a pending prefix, and every call must make progress.
+//
+// Input: one control byte, then the stream. Control bit 0 set: the stream comes in bursts whose
+// lengths are taken from the stream itself (low nibble of a burst's first byte, plus one), with
+// a pause after each; clear: the whole stream at once, then one pause. Control bit 1 set: a
+// table with extra rows (from the control byte's high bits) is used, as terminfo would add.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/key_decode.h"
+
+namespace {
+
+// One call's result must be one of the three codes with a length that fits what was given.
+void check_result(int rc, size_t n, size_t used, uint16_t key, bool timed_out) {
+  if (rc != decode_ok && rc != decode_need_more && rc != decode_swallowed) std::abort();
+  if (used > n) std::abort();
+  if (rc == decode_need_more && (used != 0 || timed_out)) std::abort();
+  if (rc != decode_need_more && used == 0) std::abort();
+  if (rc == decode_ok && key == 0) std::abort();
+}
+
+// Decodes what is pending; with timed_out the first call settles a prefix. Returns the keys
+// and leaves the undecided tail in pending.
+void decode_pending(std::vector<unsigned char>* pending, const key_table* table, bool timed_out,
+                    std::vector<uint16_t>* keys) {
+  size_t at = 0;
+  while (at < pending->size()) {
+    uint16_t key = 0;
+    size_t used = 0;
+    size_t n = pending->size() - at;
+    int rc = decode_key(pending->data() + at, n, &key, &used, table, timed_out);
+    check_result(rc, n, used, key, timed_out);
+    if (rc == decode_need_more) break;
+    if (rc == decode_ok) keys->push_back(key);
+    at += used;
+  }
+  pending->erase(pending->begin(), pending->begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// The whole stream decoded in one buffer, settled at its end.
+std::vector<uint16_t> decode_whole(const unsigned char* data, size_t size, const key_table* t) {
+  std::vector<unsigned char> pending(data, data + size);
+  std::vector<uint16_t> keys;
+  decode_pending(&pending, t, false, &keys);
+  decode_pending(&pending, t, true, &keys);
+  if (!pending.empty()) std::abort();  // a pause must settle everything
+  return keys;
+}
+
+key_table extra_rows(unsigned control) {
+  key_table t = key_table_builtin();
+  // Rows a terminfo entry may well hold: some overlap the built-in ones or each other.
+  static const char* const candidates[] = {"\x1b[1~", "\x1bOA", "\x1b[A", "\x1b[11~", "\x1b",
+                                           "\x1b[",   "\x7f",   "\x1b[[", "\x1b[2",   "\x1bO"};
+  for (unsigned i = 0; i < 10; ++i)
+    if (control & (1u << (i % 6 + 2)))
+      key_table_add(&t, candidates[(i + control) % 10], static_cast<named_key>(1 + i % 24));
+  return t;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  unsigned control = data[0];
+  const unsigned char* stream = data + 1;
+  size_t n = size - 1;
+  key_table custom;
+  const key_table* table = nullptr;
+  if (control & 2) {
+    custom = extra_rows(control);
+    table = &custom;
+  }
+  std::vector<uint16_t> whole = decode_whole(stream, n, table);
+  // Each key takes at least one byte.
+  if (whole.size() > n) std::abort();
+  if (!(control & 1)) {
+    // Bytes split into bursts with no pause between them decode exactly as in one buffer,
+    // for the built-in table, whose rows are never a prefix of one another.
+    std::vector<unsigned char> pending;
+    std::vector<uint16_t> keys;
+    size_t at = 0;
+    while (at < n) {
+      size_t burst = std::min<size_t>(n - at, (stream[at] & 7) + 1);
+      pending.insert(pending.end(), stream + at, stream + at + burst);
+      at += burst;
+      decode_pending(&pending, table, false, &keys);
+    }
+    decode_pending(&pending, table, true, &keys);
+    if (!pending.empty()) std::abort();
+    if (!table && keys != whole) std::abort();
+    return 0;
+  }
+  // Bursts with a pause after each: a pending prefix is settled every time, and nothing waits.
+  std::vector<unsigned char> pending;
+  std::vector<uint16_t> keys;
+  size_t at = 0;
+  while (at < n) {
+    size_t burst = std::min<size_t>(n - at, (stream[at] & 15) + 1);
+    pending.insert(pending.end(), stream + at, stream + at + burst);
+    at += burst;
+    decode_pending(&pending, table, false, &keys);
+    decode_pending(&pending, table, true, &keys);
+    if (!pending.empty()) std::abort();
+  }
+  if (keys.size() > n) std::abort();
+  return 0;
+}
