@@ -85,23 +85,41 @@ void move_to(const console_state& c, const term_caps& caps, glyph_mode mode, int
   p->col = col;
 }
 
-// Sends every cell of c that differs from what the terminal shows, in reading order.
+void send_cell(term_grid* g, const console_state& c, const term_caps& caps, glyph_mode mode, int i,
+               pen* p, std::string* out) {
+  const screen_cell& want = c.cells[i];
+  int row = i / screen_cols, col = i % screen_cols;
+  move_to(c, caps, mode, row, col, p, out);
+  put_attr(out, caps, p->attr, want.attr);
+  p->attr = want.attr;
+  put_glyph(out, caps, mode, want.ch, &p->lines_on);
+  g->front[i] = want;
+  p->col = col + 1;
+  if (p->col >= screen_cols) p->row = p->col = -1;
+}
+
+// Sends every cell of c that differs from what the terminal shows, in reading order, except
+// that the cell under the console cursor goes last: the cursor then needs one step back to
+// reach it, not a move from wherever the last cell was (the dissolve's flushes end so).
 void render_cells(term_grid* g, const console_state& c, const term_caps& caps, glyph_mode mode,
                   pen* p, std::string* out) {
+  int last = screen_cells - 1;
+  bool last_skipped = caps.last_cell_scrolls && g->rows == screen_rows && g->cols == screen_cols;
+  int cursor = -1;
+  if (c.row >= 0 && c.row < screen_rows && c.col >= 0 && c.col < screen_cols - 1)
+    cursor = c.row * screen_cols + c.col;
+  bool cursor_due = false;
   for (int i = 0; i < screen_cells; ++i) {
-    const screen_cell& want = c.cells[i];
-    if (g->front_known && same_look(want, g->front[i])) continue;  // unchanged: send nothing
-    int row = i / screen_cols, col = i % screen_cols;
+    if (g->front_known && same_look(c.cells[i], g->front[i])) continue;  // unchanged
     // Writing the very last cell of such a terminal would scroll the whole screen up.
-    if (caps.last_cell_scrolls && row == g->rows - 1 && col == g->cols - 1) continue;
-    move_to(c, caps, mode, row, col, p, out);
-    put_attr(out, caps, p->attr, want.attr);
-    p->attr = want.attr;
-    put_glyph(out, caps, mode, want.ch, &p->lines_on);
-    g->front[i] = want;
-    p->col = col + 1;
-    if (p->col >= screen_cols) p->row = p->col = -1;
+    if (last_skipped && i == last) continue;
+    if (i == cursor) {
+      cursor_due = true;
+      continue;
+    }
+    send_cell(g, c, caps, mode, i, p, out);
   }
+  if (cursor_due) send_cell(g, c, caps, mode, cursor, p, out);
   g->front_known = true;
 }
 
