@@ -1,13 +1,17 @@
-// Inner loops: loading a full menu, drawing the start picture on the test console.
+// Inner loops: loading a full menu, drawing the start picture on the test console, flushing
+// the grid into terminal output.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "menu/menu_file.h"
+#include "platform/term_caps.h"
+#include "platform/term_grid.h"
 #include "platform/test_console.h"
 #include "platform/test_dos.h"
 #include "screen/banner.h"
+#include "screen/menu_box.h"
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
 
@@ -50,5 +54,70 @@ void BM_draw_banner(benchmark::State& state) {
   shell_state_reset();
 }
 BENCHMARK(BM_draw_banner);
+
+// The screen of one showing (picture and box in white on blue) on the test console.
+console_state showing_screen() {
+  shell_state_reset();
+  test_console_start();
+  shell.random_state = 0x4E38220C;
+  unsigned char buffer[work_buffer_size];
+  clear_screen(0x1F);
+  draw_banner(buffer, 0x1F);
+  draw_menu_box(0x1F, menu_title, 8);
+  console_state c = shell.console;
+  shell_state_reset();
+  return c;
+}
+
+// xterm-256color when terminfo has it, else the built-in set with bce, as xterm has.
+term_caps bench_caps() {
+  term_caps caps = term_caps_ansi();
+  caps.bce = true;
+  setenv("TERM", "xterm-256color", 1);
+  term_caps_load(&caps);
+  return caps;
+}
+
+// One full flush onto an unknown screen, as after start-up, a child or a resize.
+void BM_grid_flush_full(benchmark::State& state) {
+  console_state c = showing_screen();
+  term_caps caps = bench_caps();
+  term_grid grid;
+  std::string out;
+  for (auto _ : state) {
+    grid_invalidate(&grid);
+    out.clear();
+    grid_render(&grid, c, caps, glyph_utf8, &out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = static_cast<double>(out.size());
+  term_caps_unload();
+}
+BENCHMARK(BM_grid_flush_full);
+
+// One paced flush of the dissolve: 46 scattered cells changed on a known screen.
+void BM_grid_flush_paced(benchmark::State& state) {
+  console_state c = showing_screen();
+  term_caps caps = bench_caps();
+  term_grid grid;
+  std::string out;
+  grid_render(&grid, c, caps, glyph_utf8, &out);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int k = 0; k < 46; ++k) {
+      screen_cell& cell = c.cells[(k * 733 + 97) % screen_cells];
+      cell.ch = cell.ch == '*' ? ' ' : '*';
+    }
+    state.ResumeTiming();
+    out.clear();
+    grid_render(&grid, c, caps, glyph_utf8, &out);
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  term_caps_unload();
+}
+BENCHMARK(BM_grid_flush_paced);
 
 }  // namespace

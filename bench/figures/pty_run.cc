@@ -1,0 +1,182 @@
+// The whole-process runner: a pseudo-terminal without echo, typed-ahead input, a watch on the
+// program's system calls to see when it waits for a key, and a hard time limit.
+#include "pty_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// How long output must stay quiet to count as a wait, where /proc cannot tell.
+constexpr double quiet_ms = 250;
+
+[[noreturn]] void run_child(int slave, const pty_run_options& o) {
+  if (login_tty(slave) != 0) _exit(126);
+  if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0) _exit(126);
+  for (const std::string& e : o.env) putenv(const_cast<char*>(e.c_str()));
+  std::vector<char*> args;
+  for (const std::string& a : o.argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  execvp(args[0], args.data());
+  _exit(127);
+}
+
+enum wait_state { not_waiting, waiting, unknown };
+
+// Whether the program sleeps in a call that waits for input without a time limit: a read, or
+// a poll or select with no timeout. Escape waits and paced drawing use a timeout, so they
+// do not count.
+wait_state key_wait(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  if (!in) return unknown;
+  std::string first;
+  if (!(in >> first)) return unknown;
+  if (first == "running" || first == "-1") return not_waiting;
+  long nr = std::strtol(first.c_str(), nullptr, 10);
+  unsigned long long a[6] = {};
+  for (unsigned long long& v : a) {
+    std::string word;
+    if (!(in >> word)) return not_waiting;
+    v = std::strtoull(word.c_str(), nullptr, 16);
+  }
+  if (nr == SYS_read) return waiting;
+#ifdef SYS_poll
+  if (nr == SYS_poll) return static_cast<int>(a[2]) < 0 ? waiting : not_waiting;
+#endif
+#ifdef SYS_select
+  if (nr == SYS_select) return a[4] == 0 ? waiting : not_waiting;
+#endif
+  if (nr == SYS_pselect6) return a[4] == 0 ? waiting : not_waiting;
+  if (nr == SYS_ppoll) return a[2] == 0 ? waiting : not_waiting;
+  return not_waiting;
+}
+
+bool has_child(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  std::string word;
+  return static_cast<bool>(in >> word);
+}
+
+long status_kib(pid_t pid, const char* field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  size_t n = std::strlen(field);
+  while (std::getline(in, line))
+    if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n);
+  return 0;
+}
+
+void send(int master, const std::string& s) {
+  if (!s.empty() && write(master, s.data(), s.size()) < 0) {
+    // The program is gone; its end is seen by waitpid.
+  }
+}
+
+size_t drain(int master) {
+  size_t total = 0;
+  char buf[65536];
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) return total;
+    ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) return total;
+    total += static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
+
+double mono_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+pty_run_result pty_run(const pty_run_options& o) {
+  pty_run_result r;
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) return r;
+  // Without echo: keys typed ahead would otherwise come back as "^[" and count as output.
+  termios tio{};
+  tcgetattr(slave, &tio);
+  tio.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  // Enter typed ahead reaches a program as a line feed while the terminal is still cooked.
+  if (o.keep_cr) tio.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+  tcsetattr(slave, TCSANOW, &tio);
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  double start = mono_ms();
+  pid_t pid = fork();
+  if (pid < 0) return r;
+  if (pid == 0) run_child(slave, o);
+  close(slave);
+  send(master, o.typed);
+  size_t sent = 0;           // entries of at_waits typed so far
+  bool was_waiting = false;  // the last look found it waiting: the same wait, type nothing
+  double last_output = start;
+  char buf[65536];
+  int status = 0;
+  for (;;) {
+    // Woken at once by output, as a terminal would read it; else every 0.1 ms, the
+    // resolution of every figure taken here.
+    pollfd p{master, POLLIN, 0};
+    timespec tick{0, 100000};
+    if (ppoll(&p, 1, &tick, nullptr) > 0) {
+      ssize_t n = read(master, buf, sizeof buf);
+      if (n > 0) {
+        r.bytes_total += static_cast<size_t>(n);
+        last_output = mono_ms();
+        continue;
+      }
+    }
+    if (waitpid(pid, &status, WNOHANG) == pid) break;
+    double now = mono_ms();
+    if (o.watch_waits && (sent < o.at_waits.size() || r.waiting_ms == 0)) {
+      wait_state w = key_wait(pid);
+      if (w == unknown) r.syscall_seen = false;
+      bool quiet = r.bytes_total > 0 && now - last_output >= quiet_ms;
+      bool now_waiting = w == waiting || (w == unknown && quiet);
+      if (now_waiting && !was_waiting) {
+        if (r.waiting_ms == 0) {
+          r.waiting_ms = now - start;
+          r.bytes_before = r.bytes_total;
+        }
+        if (sent < o.at_waits.size()) send(master, o.at_waits[sent++]);
+        if (w == unknown) last_output = now;  // the next wait needs its own silence
+      }
+      was_waiting = now_waiting && w != unknown;
+    }
+    if (o.sample_child_memory && has_child(pid)) {
+      r.peak_kib = std::max(r.peak_kib, status_kib(pid, "VmHWM:"));
+      r.rss_kib = std::max(r.rss_kib, status_kib(pid, "VmRSS:"));
+    }
+    if (now - start > o.limit_ms) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      r.killed = true;
+      break;
+    }
+  }
+  r.exit_ms = mono_ms() - start;
+  r.bytes_total += drain(master);
+  if (r.waiting_ms == 0) r.bytes_before = r.bytes_total;
+  if (!r.killed && WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
+  close(master);
+  return r;
+}

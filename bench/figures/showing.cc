@@ -1,0 +1,105 @@
+// One showing drawn on a console that only records the grid, and the bytes it would take.
+#include "showing.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "menu/menu_file.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/term_caps.h"
+#include "platform/term_glyph.h"
+#include "platform/term_grid.h"
+#include "screen/banner.h"
+#include "screen/choose.h"
+#include "screen/menu_box.h"
+#include "screen/random.h"
+#include "shell/main_loop.h"
+#include "shell/shell_state.h"
+#include "shell/startup.h"
+
+namespace {
+
+// The grid as it stands when the menu first waits for a key.
+screen_cell shown[screen_cells];
+
+int snapshot_key() {
+  std::memcpy(shown, shell.console.cells, sizeof shown);
+  return key_escape;
+}
+int typed_ahead() {
+  return 1;
+}
+void nothing() {}
+void no_pace(int) {}
+
+const console_backend recorder = {snapshot_key, nothing, nothing, typed_ahead,
+                                  no_pace,      nothing, nothing, nothing};
+
+size_t utf8_bytes(unsigned char ch) {
+  char buf[4];
+  return static_cast<size_t>(utf8_encode(ch == 0 ? ' ' : cp437_to_unicode(ch), buf));
+}
+
+bool is_blank(const screen_cell& c, int blank_attr) {
+  return (c.ch == ' ' || c.ch == 0) && c.attr == blank_attr;
+}
+
+}  // namespace
+
+showing_reference showing_reference_for(const std::string& menu_path) {
+  showing_reference ref;
+  shell_state_reset();
+  seed_random();
+  shell.read_buffer = static_cast<unsigned char*>(std::malloc(read_buffer_size));
+  menu_item* first = load_menu(menu_path.c_str());
+  std::free(shell.read_buffer);
+  shell.read_buffer = nullptr;
+  settle_colours();
+  shell.work_buffer = static_cast<unsigned char*>(std::malloc(work_buffer_size));
+  console_use(&recorder);
+  main_loop(first);
+  console_use(nullptr);
+
+  term_caps caps = term_caps_ansi();
+  setenv("TERM", "xterm-256color", 1);
+  term_caps_load(&caps);
+  int blank_attr = shell.normal_attr;
+  std::string fixed;
+  put_attr(&fixed, caps, -1, blank_attr);
+  put_cap(&fixed, caps.clear);
+  ref.minimal = fixed.size();
+  int attr = blank_attr;
+  for (int row = 0; row < screen_rows; ++row) {
+    bool in_run = false;
+    for (int col = 0; col < screen_cols; ++col) {
+      const screen_cell& c = shown[row * screen_cols + col];
+      if (is_blank(c, blank_attr)) {
+        in_run = false;
+        continue;
+      }
+      std::string seq;
+      if (!in_run) {
+        put_move(&seq, caps, row, col);
+        ++ref.runs;
+      }
+      put_attr(&seq, caps, attr, c.attr);
+      attr = c.attr;
+      in_run = true;
+      ref.glyph_bytes += utf8_bytes(c.ch);
+      ref.minimal += seq.size() + utf8_bytes(c.ch);
+    }
+  }
+
+  console_state con;
+  std::memcpy(con.cells, shown, sizeof shown);
+  con.clear_attr = blank_attr;
+  con.border = (blank_attr >> 4) & 0x0F;
+  term_grid grid;
+  std::string out;
+  grid_render(&grid, con, caps, glyph_utf8, &out);
+  ref.full_repaint = out.size();
+  term_caps_unload();
+  shell_state_reset();
+  return ref;
+}
