@@ -103,7 +103,16 @@ void bm_handover_bare_spawn(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * chain_length);
 }
 
-BENCHMARK(bm_handover_through_runner)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
-BENCHMARK(bm_handover_bare_spawn)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+// A chain takes over a second, so a few repetitions and their median say more than one run.
+BENCHMARK(bm_handover_through_runner)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
+BENCHMARK(bm_handover_bare_spawn)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
 
 }  // namespace

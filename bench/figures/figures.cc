@@ -19,6 +19,7 @@ extern char** environ;
 namespace {
 
 constexpr int chain_length = 1000;
+constexpr int chains = 5;  // interleaved with the baseline and the bare loop
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -198,7 +199,7 @@ int main(int argc, char** argv) {
 
   // A whole-process hand-over: the shell in its terminal runs the chain, against a bare loop.
   std::vector<double> through, baseline, bare;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < chains; ++i) {
     std::remove(counter.c_str());
     pty_run_options h;
     h.argv = {shell, "chain.asc"};
@@ -221,8 +222,8 @@ int main(int argc, char** argv) {
   }
   double per_shell = (median(through) - median(baseline)) / chain_length;
   double per_bare = median(bare) / chain_length;
-  std::printf("\n## Hand-over, whole process (median of 3 chains of %d; %zu of 3 ran in full)\n\n",
-              chain_length, through.size());
+  std::printf("\n## Hand-over, whole process (median of %d chains of %d; %zu ran in full)\n\n",
+              chains, chain_length, through.size());
   std::printf(
       "through the shell in a terminal: %.3f ms per hand-over; bare posix_spawn + "
       "waitpid loop: %.3f ms; ratio %.3f\n",
