@@ -4,6 +4,8 @@ ASAN_BUILD ?= $(BUILD)-asan
 PREFIX ?= /usr/local
 B := $(abspath $(BUILD))
 A := $(abspath $(ASAN_BUILD))
+# Beside the build directory however BUILD is spelt (relative, or with a trailing slash).
+F := $(B)-fuzz
 CONFIGURE = cmake -S . -G Ninja -Wno-dev
 
 .PHONY: all deps run test bench fuzz install format clean
@@ -34,9 +36,9 @@ bench: all
 
 fuzz:
 	@sh tools/install-deps fuzz
-	@test -f $(BUILD)-fuzz/build.ninja || CC=clang CXX=clang++ $(CONFIGURE) -B $(abspath $(BUILD)-fuzz) -DVZ_FUZZ=ON
-	cmake --build $(abspath $(BUILD)-fuzz)
-	sh tests/fuzz/run $(abspath $(BUILD)-fuzz) $(FUZZ_SECONDS)
+	@test -f $(F)/build.ninja || CC=clang CXX=clang++ $(CONFIGURE) -B $(F) -DVZ_FUZZ=ON
+	cmake --build $(F)
+	sh tests/fuzz/run $(F) $(FUZZ_SECONDS)
 
 install: all
 	cmake --install $(B) --prefix $(PREFIX)
@@ -45,4 +47,4 @@ format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')
 
 clean:
-	rm -rf $(B) $(A) $(abspath $(BUILD)-fuzz)
+	rm -rf $(B) $(A) $(F)

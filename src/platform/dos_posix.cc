@@ -53,9 +53,15 @@ int posix_create(const char* path) {
 int posix_open(const char* path, int mode) {
   int flags = (mode & 3) == 1 ? O_WRONLY : (mode & 3) == 2 ? O_RDWR : O_RDONLY;
   int fd;
-  do fd = ::open(path, flags | O_CLOEXEC);
+  // Non-blocking for the open alone: a FIFO put where a file belongs (an exchange file
+  // replaced by a child, say) would otherwise wait for a writer that never comes. With no
+  // writer it then reads as empty; reads wait as usual once it is open.
+  do fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK);
   while (fd < 0 && errno == EINTR);
-  return fd < 0 ? neg_errno() : fd;
+  if (fd < 0) return neg_errno();
+  int fl = fcntl(fd, F_GETFL);
+  if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  return fd;
 }
 
 int posix_read(int handle, void* buffer, unsigned count) {

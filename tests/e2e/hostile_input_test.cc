@@ -139,6 +139,8 @@ TEST_F(HostileFiles, DamagedExchangeFilesAreRefusedOrReadWithinBounds) {
        "slot 386 65535 scripted_child q" + std::string(300, ' '), "c [-e0@]\nq\nc [-e3@]\n"},
       {"the slot overlapping the header: its first byte names no program", "slot 0 386",
        "c [-e0@]\nc [-e3@]\n"},
+      {"a FIFO in place of the file: refused at once, not waited on", "fifo",
+       "c [-e0@]\nc [-e0@]\n"},
       {"a request of 100 words, more than the word table holds",
        "write scripted_child w" + repeat(" a", 200),
        "c [-e0@]\nw " + repeat("[a]", 300) + "\nc [-e3@]\n"},

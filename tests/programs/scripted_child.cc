@@ -17,6 +17,7 @@
 //   stop          stops itself (a helper continues it once it is stopped), then exits CODE
 //   probe         logs what the exchange file is: "NAME: exchange size=S mode=M" (octal), or
 //                 "NAME: exchange missing"
+//   fifo          the exchange file is replaced by a FIFO that nobody writes
 //   slot OFF LEN TEXT  the exchange file is the header with slot 1 at OFF for LEN bytes (any
 //                 values, true or not), followed by TEXT
 #include <signal.h>
@@ -151,6 +152,8 @@ int main(int argc, char** argv) {
       for (;;) pause();
     }
     if (op == "probe") probe_exchange(exchange);
+    if (op == "fifo" && (unlink(exchange.c_str()) != 0 || mkfifo(exchange.c_str(), 0600) != 0))
+      return 121;
     if (op == "slot") {
       std::istringstream fields(text);
       uint32_t offset = 0;
