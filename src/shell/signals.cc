@@ -44,6 +44,11 @@ void install_signal_handlers() {
   // No SA_RESTART: a blocked read or wait must return so the shell can notice the signal.
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) handle(sig, on_exit_signal, 0);
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) handle(sig, on_crash, SA_RESETHAND);
+  // Every other signal whose default ends the process still ends it, with its own status and
+  // core dump, but only after the terminal is given back and the exchange file removed.
+  for (int sig : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE,
+                  SIGSYS, SIGTRAP})
+    handle(sig, on_crash, SA_RESETHAND);
 }
 
 int pending_exit_signal() {

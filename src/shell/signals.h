@@ -1,5 +1,6 @@
-// Signals from outside: SIGTERM, SIGHUP and SIGINT end the shell cleanly; a crash signal still
-// gives the terminal back and removes the exchange file.
+// Signals from outside: SIGTERM, SIGHUP and SIGINT end the shell cleanly; a crash signal, or any
+// other whose default ends the process (SIGQUIT, SIGUSR1, SIGALRM...), still gives the terminal
+// back and removes the exchange file.
 #pragma once
 
 // Installs the handlers. The handlers only record the signal; see check_exit_signal.

@@ -66,6 +66,20 @@ TEST_F(Fault, TerminatingSignalsAtEveryStageEndTheShellByThatSignal) {
   }
 }
 
+// Signals that end a process by default, and that nothing sends the shell in normal use, still
+// end it the same way, but with the terminal given back and the exchange file removed.
+TEST_F(Fault, OtherDeadlySignalsStillGiveTheTerminalBack) {
+  write_menu(three_items);
+  for (int sig : {SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE}) {
+    SCOPED_TRACE(sig);
+    start();
+    ASSERT_TRUE(reach(this, at_menu)) << pty_screen(&s);
+    ASSERT_EQ(1u, exchange_files().size());
+    kill(s.pid, sig);
+    expect_ended_by(sig);
+  }
+}
+
 // Ctrl+C typed while a child runs is the child's: it ends the child (status 256), not the shell.
 TEST_F(Fault, CtrlCTypedForAChildEndsOnlyTheChild) {
   write_menu(three_items, "a 1 0 readline\n");
