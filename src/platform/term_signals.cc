@@ -3,6 +3,8 @@
 
 #include <signal.h>
 
+#include <initializer_list>
+
 namespace {
 
 volatile sig_atomic_t resized = 0;
@@ -65,6 +67,14 @@ int term_take_stop() {
 }
 int term_take_continue() {
   return take(&continued);
+}
+
+int term_events_pending() {
+  return resized || stop_asked || continued;
+}
+
+void term_signals_add(sigset_t* set) {
+  for (int sig : {SIGWINCH, SIGTSTP, SIGCONT}) sigaddset(set, sig);
 }
 
 void term_stop_self() {

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/console.h"
 #include "platform/key_decode.h"
@@ -187,7 +188,21 @@ int pull(int64_t usec) {
   if (t.input_ended) return 0;
   pollfd p = {STDIN_FILENO, POLLIN, 0};
   timespec ts = {static_cast<time_t>(usec / 1000000), static_cast<long>(usec % 1000000) * 1000};
-  int r = ppoll(&p, 1, usec < 0 ? nullptr : &ts, nullptr);
+  // A signal that came after the caller last looked would be recorded but not wake a wait that
+  // began later: with them blocked, look once more, then let ppoll unblock them atomically.
+  sigset_t watched, was;
+  sigemptyset(&watched);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&watched, sig);
+  term_signals_add(&watched);
+  sigprocmask(SIG_BLOCK, &watched, &was);
+  if (pending_exit_signal() || term_events_pending()) {
+    sigprocmask(SIG_SETMASK, &was, nullptr);
+    return -1;
+  }
+  int r = ppoll(&p, 1, usec < 0 ? nullptr : &ts, &was);
+  int saved = errno;
+  sigprocmask(SIG_SETMASK, &was, nullptr);
+  errno = saved;
   if (r < 0) {
     if (errno == EINTR) return -1;
     end_input();
