@@ -329,7 +329,24 @@ void restore_file_flags() {
   if (t.out_flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, t.out_flags);
 }
 
+// A child that gave the terminal to a process group of its own (a job-control shell does) and
+// died without giving it back leaves us in the background, where every terminal call fails or
+// stops us. Taken back only when that group is gone: a live one (the user's shell after a bg)
+// keeps it.
+void take_foreground_back() {
+  pid_t ours = getpgrp();
+  pid_t holder = tcgetpgrp(STDIN_FILENO);
+  if (holder <= 0 || holder == ours || kill(-holder, 0) == 0 || errno != ESRCH) return;
+  sigset_t ttou, was;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &was);  // a background group may set it only with SIGTTOU held
+  tcsetpgrp(STDIN_FILENO, ours);
+  sigprocmask(SIG_SETMASK, &was, nullptr);
+}
+
 void term_reclaim() {
+  take_foreground_back();
   restore_file_flags();
   enter_raw();
   term_signals_install();

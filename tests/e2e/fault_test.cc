@@ -221,12 +221,13 @@ TEST_F(Fault, TinyTerminalThenLargeOne) {
   escape_ends_cleanly();
 }
 
-// Children that end with the terminal raw, on the alternate screen, with the cursor hidden or
-// with input left non-blocking: the menu comes back whole on the normal screen, and the next
-// child gets the terminal cooked and blocking, so it can read a line.
+// Children that end with the terminal raw, on the alternate screen, with the cursor hidden, with
+// input left non-blocking or with the terminal given to a process group that is gone: the menu
+// comes back whole on the normal screen, and the next child gets the terminal cooked and
+// blocking, so it can read a line.
 TEST_F(Fault, ChildLeavingTheTerminalInAMessDoesNotSpoilTheMenuOrTheNextChild) {
-  static const char* const messes[] = {"raw", "alt", "hidden", "nonblock",
-                                       "raw alt hidden nonblock"};
+  static const char* const messes[] = {"raw",      "alt",  "hidden",
+                                       "nonblock", "pgrp", "raw alt hidden nonblock pgrp"};
   for (const char* mess : messes) {
     SCOPED_TRACE(mess);
     unlink(log_path.c_str());

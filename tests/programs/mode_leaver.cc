@@ -3,10 +3,12 @@
 //   mode_leaver WHAT... [-e...]
 //
 // WHAT is any of: raw (no echo, no line editing, no signals), alt (in the alternate screen,
-// with text drawn there), hidden (cursor hidden), nonblock (standard input non-blocking).
+// with text drawn there), hidden (cursor hidden), nonblock (standard input non-blocking),
+// pgrp (its own process group made the terminal's foreground, as a job-control shell does).
 // Words that are none of these (the shell's -e word) are passed over. When VZ_CHILD_LOG names
 // a file, appends "mode_leaver WHAT..." to it first. Exits 0 at once.
 #include <fcntl.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -32,6 +34,10 @@ int main(int argc, char** argv) {
       out += "\x1b[?1049h\x1b[H\x1b[2JALT-SCREEN-TEXT";
     } else if (std::strcmp(argv[i], "hidden") == 0) {
       out += "\x1b[?25l";
+    } else if (std::strcmp(argv[i], "pgrp") == 0) {
+      signal(SIGTTOU, SIG_IGN);
+      setpgid(0, 0);
+      tcsetpgrp(STDIN_FILENO, getpgrp());
     } else if (std::strcmp(argv[i], "nonblock") == 0) {
       fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
     }
