@@ -47,10 +47,12 @@ struct terminal_state {
   term_grid grid;
   unsigned char pending[512];  // bytes read but not yet turned into keys
   size_t pending_n = 0;
-  int64_t last_byte_us = 0;             // when the newest pending byte came
-  int ready_key = -1;                   // a key key_waiting decoded, for the next read_key
-  bool input_ended = false;             // end of input or hang-up: every read is Escape from now on
-  std::string out;                      // output of one flush, reused
+  int64_t last_byte_us = 0;    // when the newest pending byte came
+  int ready_key = -1;          // a key key_waiting decoded, for the next read_key
+  bool input_ended = false;    // end of input or hang-up: every read is Escape from now on
+  size_t ahead_left = 0;       // bytes typed before the take-over that are still to be read
+  bool pending_ahead = false;  // every pending byte was typed before the take-over
+  std::string out;             // output of one flush, reused
   screen_cell reclaimed[screen_cells];  // the grid when a child handed the terminal back
   int reclaimed_row = 0;
   int reclaimed_col = 0;
@@ -182,6 +184,19 @@ void end_input() {
   t.input_ended = true;
 }
 
+// Bytes typed before the take-over went through the cooked terminal, which turned Enter's
+// carriage return into a line feed: give Enter back. They were typed whole, so an Escape among
+// them that ends them has no rest of a sequence still to come.
+void take_typed_ahead(unsigned char* bytes, size_t n) {
+  size_t old = std::min(n, t.ahead_left);
+  if (t.pending_n == 0) t.pending_ahead = true;
+  if (old < n) t.pending_ahead = false;
+  bool crnl = (t.original.c_iflag & ICRNL) && !(t.original.c_iflag & INLCR);
+  for (size_t i = 0; i < old && crnl; ++i)
+    if (bytes[i] == '\n') bytes[i] = '\r';
+  t.ahead_left -= old;
+}
+
 // Waits up to usec (-1: without end) for input and reads what is there. Returns 1 when bytes
 // came, 0 on time-out or end of input, -1 when a signal interrupted the wait.
 int pull(int64_t usec) {
@@ -217,6 +232,7 @@ int pull(int64_t usec) {
   if (room == 0) return 1;
   ssize_t n = read(STDIN_FILENO, t.pending + t.pending_n, room);
   if (n > 0) {
+    take_typed_ahead(t.pending + t.pending_n, static_cast<size_t>(n));
     t.pending_n += static_cast<size_t>(n);
     t.last_byte_us = now_us();
     return 1;
@@ -245,7 +261,8 @@ int decode_pending(bool timed_out) {
 int settle_key() {
   for (;;) {
     int key = decode_pending(false);
-    bool waited = t.input_ended || now_us() - t.last_byte_us >= escape_wait_us;
+    bool waited = t.input_ended || now_us() - t.last_byte_us >= escape_wait_us ||
+                  (t.pending_ahead && t.ahead_left == 0);
     if (key < 0 && t.pending_n > 0 && waited) key = decode_pending(true);
     if (key == pc_ctrl_z) {
       suspend();
@@ -288,7 +305,8 @@ int term_key_waiting() {
   while (t.pending_n < sizeof t.pending && pull(0) > 0) {
   }
   t.ready_key = settle_key();
-  return t.ready_key >= 0 || t.input_ended;
+  // Bytes still being decided (an Escape, say) are a key being typed: hurry all the same.
+  return t.ready_key >= 0 || t.pending_n > 0 || t.input_ended;
 }
 
 void term_pace(int usec) {
@@ -428,6 +446,9 @@ int terminal_open(std::string* error) {
   t.pending_n = 0;
   t.ready_key = -1;
   t.input_ended = false;
+  int ahead = 0;
+  t.ahead_left = ioctl(STDIN_FILENO, FIONREAD, &ahead) == 0 && ahead > 0 ? ahead : 0;
+  t.pending_ahead = false;
   t.child_modes = false;
   t.open = true;
   shell.terminal_taken = true;
