@@ -16,11 +16,16 @@
 
 namespace {
 
+constexpr size_t max_pending_prefix = 128;
+
 // One call's result must be one of the three codes with a length that fits what was given.
 void check_result(int rc, size_t n, size_t used, uint16_t key, bool timed_out) {
   if (rc != decode_ok && rc != decode_need_more && rc != decode_swallowed) std::abort();
   if (used > n) std::abort();
   if (rc == decode_need_more && (used != 0 || timed_out)) std::abort();
+  // A prefix worth waiting for stays short, so the terminal's 512 pending bytes never fill
+  // up with one that can neither be decoded nor read further.
+  if (rc == decode_need_more && n > max_pending_prefix) std::abort();
   if (rc != decode_need_more && used == 0) std::abort();
   if (rc == decode_ok && key == 0) std::abort();
 }
