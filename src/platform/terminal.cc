@@ -102,15 +102,17 @@ int enter_raw() {
   // A read returns once one byte is there; poll does all waiting.
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  // TCSADRAIN, not TCSAFLUSH: keys typed ahead stay queued.
-  if (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) != 0) return -1;
+  // TCSANOW, not TCSAFLUSH: keys typed ahead stay queued. No drain is needed either: output
+  // is translated as it is written, so what is queued already has the settings it was sent
+  // under, and waiting for the terminal to take it would cost every hand-over a round trip.
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return -1;
   t.raw = true;
   return 0;
 }
 
 void leave_raw() {
   if (!t.raw) return;
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &t.original);
+  tcsetattr(STDIN_FILENO, TCSANOW, &t.original);
   t.raw = false;
 }
 
