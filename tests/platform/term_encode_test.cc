@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "grid_fixture.h"
 #include "platform/cp437.h"
 #include "platform/term_grid.h"
 #include "pty_harness.h"
@@ -14,33 +15,7 @@ namespace {
 
 constexpr char erase_all[] = "\x1b[2J";
 
-struct TermEncode : testing::Test {
-  console_state con;
-  term_grid grid;
-  term_caps caps = term_caps_ansi();
-  pty_session screen;
-
-  void SetUp() override { pty_screen_only(&screen, 25, 80); }
-
-  std::string flush(glyph_mode mode = glyph_utf8) {
-    std::string out;
-    grid_render(&grid, con, caps, mode, &out);
-    pty_feed(&screen, out);
-    return out;
-  }
-
-  void clear(int attr) {
-    con.border = (attr >> 4) & 0x0F;
-    con.clear_attr = attr;
-    for (screen_cell& c : con.cells) c = {' ', static_cast<unsigned char>(attr)};
-  }
-
-  void put(int row, int col, const char* text, int attr) {
-    for (int i = 0; text[i]; ++i)
-      con.cells[row * screen_cols + col + i] = {static_cast<unsigned char>(text[i]),
-                                                static_cast<unsigned char>(attr)};
-  }
-
+struct TermEncode : grid_fixture {
   // What a child might leave behind: every cell written in colours we never use.
   void scribble() {
     pty_feed(&screen, "\x1b[m\x1b[H\x1b[45;33m" + std::string(screen_cells - 1, '#') + "\x1b[m");
