@@ -38,8 +38,8 @@ struct test_ring {
   std::deque<std::string> commands;
   char label[1] = {0};
 
-  explicit test_ring(const std::vector<std::pair<int, std::string>>& spec) {
-    for (const auto& [id, command] : spec) {
+  explicit test_ring(const std::vector<std::pair<int, std::string>>& entries) {
+    for (const auto& [id, command] : entries) {
       commands.push_back(command);
       menu_item item;
       item.id = static_cast<int16_t>(id);
