@@ -22,18 +22,23 @@ std::string read_all(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-TEST(RunnerEndToEnd, ChildReadsACookedLineAndTheMenuComesBackRaw) {
-  std::string dir = make_temp_dir();
-  write_file(dir + "/menu.asc", "5 \"Reader\" \"scripted_child r\"\n0 \"Quit\"\n");
-  write_file(dir + "/plan", "r 1 0 readline\n");
+// The shell on dir's menu.asc, its children the scripted test programs following dir's plan.
+pty_options scripted_shell(const std::string& dir) {
   pty_options o;
   o.program = VZ_BUILD_DIR "/vurudoza";
   o.args = {"menu.asc"};
   o.cwd = dir;
   o.env = {"PATH=" VZ_BUILD_DIR "/test-programs:/usr/bin:/bin", "VZ_CHILD_LOG=" + dir + "/log",
            "VZ_CHILD_PLAN=" + dir + "/plan"};
+  return o;
+}
+
+TEST(RunnerEndToEnd, ChildReadsACookedLineAndTheMenuComesBackRaw) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/menu.asc", "5 \"Reader\" \"scripted_child r\"\n0 \"Quit\"\n");
+  write_file(dir + "/plan", "r 1 0 readline\n");
   pty_session s;
-  ASSERT_EQ(0, pty_start(&s, o));
+  ASSERT_EQ(0, pty_start(&s, scripted_shell(dir)));
   ASSERT_TRUE(pty_wait_text(&s, "Reader"));
   ASSERT_TRUE(pty_wait_until(&s, [&] { return !cooked(s); })) << "menu not in raw mode";
 
@@ -66,14 +71,8 @@ TEST(RunnerEndToEnd, HandOverLeavesThePreviousProgramsScreen) {
   write_file(dir + "/menu.asc",
              "5 \"Marker\" \"scripted_child a\"\n7 \"Reader\" \"scripted_child b\"\n");
   write_file(dir + "/plan", "a 1 7 say FIRST-MARK\nb 1 0 readline\n");
-  pty_options o;
-  o.program = VZ_BUILD_DIR "/vurudoza";
-  o.args = {"menu.asc"};
-  o.cwd = dir;
-  o.env = {"PATH=" VZ_BUILD_DIR "/test-programs:/usr/bin:/bin", "VZ_CHILD_LOG=" + dir + "/log",
-           "VZ_CHILD_PLAN=" + dir + "/plan"};
   pty_session s;
-  ASSERT_EQ(0, pty_start(&s, o));
+  ASSERT_EQ(0, pty_start(&s, scripted_shell(dir)));
   ASSERT_TRUE(pty_wait_text(&s, "Marker"));
   pty_send(&s, "\r");
   ASSERT_TRUE(pty_wait_until(
