@@ -59,7 +59,6 @@ uint16_t key_value(named_key key, int modifiers = mod_none);
 
 constexpr uint16_t pc_escape = 0x011B;
 constexpr uint16_t pc_enter = 0x1C0D;
-constexpr uint16_t pc_ctrl_c = 0x2E03;
 constexpr uint16_t pc_ctrl_z = 0x2C1A;
 
 // One row of the table: the bytes a terminal sends and the key they mean.
