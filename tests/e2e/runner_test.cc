@@ -1,26 +1,13 @@
 // The whole shell in a pseudo-terminal: a chosen item's program reads a line in cooked mode,
 // and the menu comes back in raw mode; at the end the terminal is as it was found.
 #include <gtest/gtest.h>
-#include <termios.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include "process_run.h"
 #include "pty_harness.h"
+#include "shell_session.h"
 
 namespace {
-
-bool cooked(const pty_session& s) {
-  termios tio{};
-  return tcgetattr(s.slave, &tio) == 0 && (tio.c_lflag & ICANON) && (tio.c_lflag & ECHO);
-}
-
-std::string read_all(const std::string& path) {
-  std::ifstream in(path);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // The shell on dir's menu.asc, its children the scripted test programs following dir's plan.
 pty_options scripted_shell(const std::string& dir) {
@@ -40,17 +27,19 @@ TEST(RunnerEndToEnd, ChildReadsACookedLineAndTheMenuComesBackRaw) {
   pty_session s;
   ASSERT_EQ(0, pty_start(&s, scripted_shell(dir)));
   ASSERT_TRUE(pty_wait_text(&s, "Reader"));
-  ASSERT_TRUE(pty_wait_until(&s, [&] { return !cooked(s); })) << "menu not in raw mode";
+  ASSERT_TRUE(pty_wait_until(&s, [&] { return !terminal_cooked(s); })) << "menu not in raw mode";
 
   pty_send(&s, "\r");
-  ASSERT_TRUE(pty_wait_until(&s, [&] { return cooked(s); })) << "child did not get cooked mode";
+  ASSERT_TRUE(pty_wait_until(&s, [&] { return terminal_cooked(s); }))
+      << "child did not get cooked mode";
   ASSERT_TRUE(pty_wait_gone(&s, "Reader")) << "screen still shows the menu";
   pty_send(&s, "hello world");
   EXPECT_TRUE(pty_wait_text(&s, "hello world")) << "the terminal did not echo";
   pty_send(&s, "\r");
   ASSERT_TRUE(pty_wait_text(&s, "Reader")) << pty_screen(&s);
-  EXPECT_TRUE(pty_wait_until(&s, [&] { return !cooked(s); })) << "menu back without raw mode";
-  std::string log = read_all(dir + "/log");
+  EXPECT_TRUE(pty_wait_until(&s, [&] { return !terminal_cooked(s); }))
+      << "menu back without raw mode";
+  std::string log = read_file(dir + "/log");
   EXPECT_NE(std::string::npos, log.find("r [-e0")) << log;
   EXPECT_NE(std::string::npos, log.find("r: read=hello world")) << log;
 
@@ -76,8 +65,8 @@ TEST(RunnerEndToEnd, HandOverLeavesThePreviousProgramsScreen) {
   ASSERT_TRUE(pty_wait_text(&s, "Marker"));
   pty_send(&s, "\r");
   ASSERT_TRUE(pty_wait_until(
-      &s, [&] { return read_all(dir + "/log").find("b [-e1") != std::string::npos; }));
-  ASSERT_TRUE(pty_wait_until(&s, [&] { return cooked(s); }));
+      &s, [&] { return read_file(dir + "/log").find("b [-e1") != std::string::npos; }));
+  ASSERT_TRUE(pty_wait_until(&s, [&] { return terminal_cooked(s); }));
   pty_pump(&s, 100);
   EXPECT_NE(std::string::npos, pty_screen(&s).find("FIRST-MARK")) << pty_screen(&s);
   pty_send(&s, "\r");

@@ -4,8 +4,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "process_run.h"
@@ -212,8 +210,7 @@ TEST_F(TerminalEndToEnd, CtrlZStopsUnderJobControlAndFgResumes) {
   pty_send(&s, "\x1a");
   ASSERT_TRUE(pty_wait_text(&s, "stopped=148")) << pty_screen(&s);
   ASSERT_TRUE(pty_wait_gone(&s, "stopped=148")) << "not redrawn after fg: " << pty_screen(&s);
-  std::ifstream in(dir + "/modes");
-  std::string modes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string modes = read_file(dir + "/modes");
   EXPECT_NE(std::string::npos, modes.find(" icanon")) << modes;
   EXPECT_NE(std::string::npos, modes.find(" echo ")) << modes;
   ASSERT_TRUE(pty_wait_text(&s, "Gamma"));

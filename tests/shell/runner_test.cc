@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -335,8 +334,7 @@ TEST_F(Runner, ExampleSuiteHandsOverAndRequests) {
   dup2(saved_in, 0);
   dup2(saved_out, 1);
   for (int fd : {saved_in, saved_out, null_in, out}) close(fd);
-  std::ifstream in(out_path);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text = read_file(out_path);
   size_t at = 0;
   for (const char* step :
        {"demo-handover: first run (digit 0)", "demo-request: asking", "Started as a plain command",

@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -179,10 +177,7 @@ class SlotTool : public testing::Test {
     argv.insert(argv.end(), args.begin(), args.end());
     return run_process(argv, dir);
   }
-  std::string contents(const std::string& name) {
-    std::ifstream in(dir + "/" + name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
+  std::string contents(const std::string& name) { return read_file(dir + "/" + name); }
   int mode(const std::string& name) {
     struct stat st {};
     return stat((dir + "/" + name).c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;

@@ -19,3 +19,5 @@ void remove_tree(const std::string& dir);
 // Names in dir, sorted.
 std::vector<std::string> list_dir(const std::string& dir);
 void write_file(const std::string& path, const std::string& text);
+// The whole file as bytes; empty when it cannot be read.
+std::string read_file(const std::string& path);

@@ -11,8 +11,6 @@
 
 constexpr char test_programs_dir[] = VZ_BUILD_DIR "/test-programs";
 
-// The contents of a file, empty when it cannot be read.
-std::string read_file(const std::string& path);
 // True while the terminal is in cooked mode (line editing and echo on), as a child gets it.
 bool terminal_cooked(const pty_session& s);
 
