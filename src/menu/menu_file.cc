@@ -137,7 +137,6 @@ menu_item* load_menu(const char* name) {
   shell.item_count = 0;
   char line[menu_line_limit + 1];
   menu_line_note note;
-  note.path = found.c_str();
   int number = 1;
   while (shell.item_count < menu_max_items && next_menu_line(line, menu_line_limit, handle)) {
     size_t len = std::strlen(line);
