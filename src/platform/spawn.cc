@@ -91,6 +91,17 @@ void leave_wait(const wait_guard& g) {
   sigprocmask(SIG_SETMASK, &g.old_mask, nullptr);
 }
 
+// A SIGINT the child sent just before it ended may still be pending once it is reaped: judge it
+// now, while its sender is still known, rather than after waited_child is cleared.
+void take_pending_interrupt() {
+  sigset_t interrupt;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  siginfo_t info;
+  timespec now = {0, 0};
+  while (sigtimedwait(&interrupt, &info, &now) == SIGINT) on_interrupt(SIGINT, &info, nullptr);
+}
+
 int spawn_child(const std::string& path, char* const* argv, pid_t* pid) {
   posix_spawnattr_t attr;
   if (posix_spawnattr_init(&attr) != 0) return -1;
@@ -149,6 +160,7 @@ int run_and_wait(const char* program, char* const* argv) {
   if (spawn_child(path, argv, &pid) == 0) {
     waited_child = pid;
     status = wait_child(pid, wait_mask);
+    take_pending_interrupt();
     waited_child = 0;
   }
   // Raw again before the shell's own SIGINT handler returns: from then on Ctrl-C is a key.

@@ -175,6 +175,14 @@ TEST_F(Spawn, ChildStartsWithDefaultSignalsAndShellIgnoresItsCtrlC) {
   sigaction(SIGUSR1, &old_usr1, nullptr);
 }
 
+// A child that interrupts its parent and exits at once: the SIGINT may still be pending when the
+// child is reaped, and must still be told apart from one sent by anybody else.
+TEST_F(Spawn, SigintFromAChildThatEndsAtOnceNeverEndsTheShell) {
+  write_file(dir + "/plan", "s 300 0 parent 2\n");
+  const std::string prog = programs + "/scripted_child";
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(0, run({prog, "s"})) << "run " << i;
+}
+
 TEST_F(Spawn, StoppedAndContinuedChildIsStillWaitedFor) {
   write_file(dir + "/plan", "s 1 6 stop\n");
   EXPECT_EQ(6, run({programs + "/scripted_child", "s"}));
