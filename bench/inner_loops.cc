@@ -6,14 +6,14 @@
 #include <string>
 
 #include "menu/menu_file.h"
-#include "platform/term_caps.h"
-#include "platform/term_grid.h"
-#include "platform/test_console.h"
-#include "platform/test_dos.h"
 #include "screen/banner.h"
 #include "screen/menu_box.h"
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
+#include "term/caps.h"
+#include "term/grid.h"
+#include "test_console.h"
+#include "test_dos.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ console_state showing_screen() {
   clear_screen(0x1F);
   draw_banner(buffer, 0x1F);
   draw_menu_box(0x1F, menu_title, 8);
-  console_state c = shell.console;
+  console_state c = console_grid();
   shell_state_reset();
   return c;
 }

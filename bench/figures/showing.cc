@@ -7,9 +7,6 @@
 #include "menu/menu_file.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
-#include "platform/term_caps.h"
-#include "platform/term_glyph.h"
-#include "platform/term_grid.h"
 #include "screen/banner.h"
 #include "screen/choose.h"
 #include "screen/menu_box.h"
@@ -17,6 +14,9 @@
 #include "shell/main_loop.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"
+#include "term/caps.h"
+#include "term/glyph.h"
+#include "term/grid.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ namespace {
 screen_cell shown[screen_cells];
 
 int snapshot_key() {
-  std::memcpy(shown, shell.console.cells, sizeof shown);
+  std::memcpy(shown, console_grid().cells, sizeof shown);
   return key_escape;
 }
 int typed_ahead() {

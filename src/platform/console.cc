@@ -1,12 +1,13 @@
 // The console grid and the dispatch of the six operations to the active backend.
 #include "platform/console.h"
 
-#include "shell/shell_state.h"
-
 namespace {
 
+// The one screen there is; it lives as long as the process.
+console_state grid;
+
 console_state& con() {
-  return shell.console;
+  return grid;
 }
 
 bool on_grid(int row, int col) {
@@ -81,4 +82,14 @@ void console_close() {
 
 void console_use(const console_backend* backend) {
   con().backend = backend;
+}
+
+const console_state& console_grid() {
+  return grid;
+}
+
+void console_reset() {
+  const console_backend* backend = grid.backend;
+  grid = console_state{};
+  grid.backend = backend;
 }

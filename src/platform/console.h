@@ -52,3 +52,8 @@ void console_reclaim();
 void console_close();
 
 void console_use(const console_backend* backend);
+
+// The grid as drawn so far, for the backend that shows it and for tests that read it.
+const console_state& console_grid();
+// A blank grid in the default colours, the cursor home; the backend in use stays.
+void console_reset();

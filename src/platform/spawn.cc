@@ -12,8 +12,8 @@
 
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/exit_signal.h"
 #include "platform/program_lookup.h"
-#include "shell/signals.h"
 
 extern char** environ;
 

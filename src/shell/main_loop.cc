@@ -6,7 +6,7 @@
 
 #include "menu/menu_file.h"
 #include "platform/console.h"
-#include "platform/terminal.h"
+#include "platform/exit_signal.h"
 #include "screen/banner.h"
 #include "screen/choose.h"
 #include "screen/menu_box.h"
@@ -17,6 +17,7 @@
 #include "shell/signals.h"
 #include "shell/startup.h"
 #include "shell/usage.h"
+#include "term/terminal.h"
 
 namespace {
 

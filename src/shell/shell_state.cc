@@ -3,12 +3,13 @@
 
 #include <cstdlib>
 
+#include "shell/signals.h"
+
 shell_state shell;
 
 void shell_state_reset() {
   std::free(shell.work_buffer);
   std::free(shell.read_buffer);
-  const console_backend* backend = shell.console.backend;
   shell = shell_state{};
-  shell.console.backend = backend;
+  note_exchange_path("");
 }

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "menu/menu_item.h"
-#include "platform/console.h"
 #include "shell/slot_format.h"
 
 constexpr int work_buffer_size = 2000;
@@ -30,8 +29,6 @@ struct shell_state {
   slot_header_record slot_header;        // header of the slot file opened last
   uint32_t random_state = 0;             // the start picture's shift-register generator
   int run_depth = 0;                     // run_item calls now nested
-  bool terminal_taken = false;           // the terminal backend is in charge of the terminal
-  console_state console;                 // the emulated 80x25 text screen
 };
 
 extern shell_state shell;

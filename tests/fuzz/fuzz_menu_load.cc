@@ -6,9 +6,9 @@
 #include <string>
 
 #include "menu/menu_file.h"
-#include "platform/test_dos.h"
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
+#include "test_dos.h"
 
 namespace {
 

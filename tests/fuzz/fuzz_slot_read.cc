@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "platform/test_dos.h"
 #include "shell/fatal.h"
 #include "shell/runner.h"
 #include "shell/shell_state.h"
 #include "shell/slot_file.h"
 #include "shell/slot_format.h"
+#include "test_dos.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/test_dos.h"
 #include "shell/shell_state.h"
 #include "shell_fixture.h"
+#include "test_dos.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/test_console.h"
 #include "screen/banner_picture.h"
 #include "screen/random.h"
 #include "screen/screen_fixture.h"
 #include "shell/shell_state.h"
+#include "test_console.h"
 
 namespace {
 
@@ -198,8 +198,8 @@ TEST_F(DrawBannerTest, LeavesTheWholePictureFromSeveralStates) {
                                           buffer.size(), 0x1E));
     expect_full_picture(0x1E);
     expect_buffer_spent();
-    EXPECT_EQ(23, shell.console.row);
-    EXPECT_EQ(0, shell.console.col);
+    EXPECT_EQ(23, console_grid().row);
+    EXPECT_EQ(0, console_grid().col);
   }
 }
 
@@ -208,8 +208,8 @@ TEST_F(DrawBannerTest, DrawBannerUsesTheStoredPicture) {
   draw_banner(buffer.data(), 0x1E);
   expect_full_picture(0x1E);
   expect_buffer_spent();
-  EXPECT_EQ(23, shell.console.row);
-  EXPECT_EQ(0, shell.console.col);
+  EXPECT_EQ(23, console_grid().row);
+  EXPECT_EQ(0, console_grid().col);
 }
 
 // What is on screen at each pause of the dissolve: the order in which cells appeared.
@@ -302,8 +302,8 @@ TEST_F(DrawBannerTest, OneRowPictureKeepsItsTopLine) {
   shell.random_state = 0x4E38220C;
   EXPECT_EQ(80, draw_picture(table.data(), table.size(), buffer.data(), buffer.size(), 0x07));
   EXPECT_EQ("\xC9" + std::string(78, '\xCD') + "\xBB", test_console_row(0));
-  EXPECT_EQ(1, shell.console.row);
-  EXPECT_EQ(0, shell.console.col);
+  EXPECT_EQ(1, console_grid().row);
+  EXPECT_EQ(0, console_grid().col);
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/test_console.h"
 #include "screen/menu_box.h"
 #include "screen/screen_fixture.h"
 #include "shell/shell_state.h"
+#include "test_console.h"
 
 namespace {
 
@@ -150,9 +150,9 @@ TEST_F(ChooseTest, BarCoversExactlyTheLabel) {
   };
   std::vector<seen> shots;
   script.on_read = [&shots] {
-    seen s{shell.console.row, shell.console.col, {}};
+    seen s{console_grid().row, console_grid().col, {}};
     for (int r = 5; r <= 7; ++r)
-      for (int c = 46; c <= 76; ++c) s.attrs.push_back(shell.console.cells[r * 80 + c].attr);
+      for (int c = 46; c <= 76; ++c) s.attrs.push_back(console_grid().cells[r * 80 + c].attr);
     shots.push_back(s);
   };
   EXPECT_EQ(nullptr, choose_item(ring.first()));
@@ -173,8 +173,8 @@ TEST_F(ChooseTest, BarCoversExactlyTheLabel) {
   for (int r = 5; r <= 7; ++r)
     for (int c = 46; c <= 76; ++c) ASSERT_EQ(0x1E, test_console_attr(r, c));
   EXPECT_EQ("Be", test_console_row(6).substr(50, 2));
-  EXPECT_EQ(7, shell.console.row) << "cursor stays at the start of the last label";
-  EXPECT_EQ(50, shell.console.col);
+  EXPECT_EQ(7, console_grid().row) << "cursor stays at the start of the last label";
+  EXPECT_EQ(50, console_grid().col);
 }
 
 TEST_F(ChooseTest, FindByLetterGoesRoundTheRing) {

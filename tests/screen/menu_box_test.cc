@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/test_console.h"
 #include "screen/screen_fixture.h"
 #include "shell/shell_state.h"
+#include "test_console.h"
 
 namespace {
 

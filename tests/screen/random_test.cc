@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/test_dos.h"
 #include "shell/shell_state.h"
+#include "test_dos.h"
 
 namespace {
 

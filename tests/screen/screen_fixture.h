@@ -40,7 +40,7 @@ inline std::string screen_text(int r, int col = 0, int n = screen_cols) {
   std::string out;
   for (int c = col; c < col + n; ++c) {
     char bytes[4];
-    unsigned char ch = shell.console.cells[r * screen_cols + c].ch;
+    unsigned char ch = console_grid().cells[r * screen_cols + c].ch;
     out.append(bytes, utf8_encode(cp437_to_unicode(ch), bytes));
   }
   return out;
@@ -88,6 +88,6 @@ inline const console_backend scripted_backend = {
 inline void scripted_console_start(std::vector<uint16_t> keys = {}) {
   script = {};
   script.keys.assign(keys.begin(), keys.end());
-  shell.console = {};
+  console_reset();
   console_use(&scripted_backend);
 }

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "platform/test_console.h"
 #include "process_run.h"
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
 #include "shell/signals.h"
 #include "shell_fixture.h"
+#include "test_console.h"
 
 namespace {
 
@@ -69,6 +69,7 @@ class Runner : public testing::Test {
     shell.exchange_path = dir + "/exchange";
     write_file(shell.exchange_path, "");
     shell.exchange_created = true;
+    note_exchange_path(shell.exchange_path.c_str());
     old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", (programs + ":" + old_path).c_str(), 1);
     setenv("VZ_CHILD_LOG", (dir + "/log").c_str(), 1);

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/test_dos.h"
 #include "process_run.h"
 #include "shell/shell_state.h"
 #include "shell/slot_format.h"
+#include "test_dos.h"
 
 namespace {
 

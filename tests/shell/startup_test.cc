@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/test_dos.h"
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
 #include "shell_fixture.h"
+#include "test_dos.h"
 
 namespace {
 

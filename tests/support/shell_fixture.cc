@@ -6,10 +6,10 @@
 #include <cstdlib>
 
 #include "menu/menu_file.h"
-#include "platform/test_console.h"
-#include "platform/test_dos.h"
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
+#include "test_console.h"
+#include "test_dos.h"
 
 namespace {
 

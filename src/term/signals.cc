@@ -1,5 +1,5 @@
 // Recording handlers for SIGWINCH, SIGTSTP and SIGCONT, and stopping the process on request.
-#include "platform/term_signals.h"
+#include "term/signals.h"
 
 #include <signal.h>
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/term_caps.h"
-#include "platform/term_glyph.h"
-#include "platform/term_grid.h"
 #include "pty_harness.h"
+#include "term/caps.h"
+#include "term/glyph.h"
+#include "term/grid.h"
 
 struct grid_fixture : testing::Test {
   console_state con;

@@ -1,6 +1,6 @@
 // The grid flush: only changed cells sent, full repaints after invalidation, the border, the
 // too-small notice, colours and glyphs as a terminal (libvterm) shows them.
-#include "platform/term_grid.h"
+#include "term/grid.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 
 #include "grid_fixture.h"
 #include "platform/cp437.h"
-#include "platform/term_grid.h"
 #include "pty_harness.h"
+#include "term/grid.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Reads the string that leaves the alternate screen from terminfo, or uses the VT one.
-#include "platform/term_reset.h"
+#include "term/reset.h"
 
 #include <curses.h>
 #include <term.h>

@@ -1,5 +1,5 @@
 // Glyphs for code page 437 bytes in the three ways a terminal can show them.
-#include "platform/term_glyph.h"
+#include "term/glyph.h"
 
 #include "platform/cp437.h"
 

@@ -1,5 +1,5 @@
 // Reads the terminal's key strings from terminfo into a decode table.
-#include "platform/term_keys.h"
+#include "term/keys.h"
 
 #include <curses.h>
 #include <term.h>

@@ -1,5 +1,5 @@
 // Diffs the console grid against what the terminal shows and builds the output for a flush.
-#include "platform/term_grid.h"
+#include "term/grid.h"
 
 #include <algorithm>
 #include <cstring>

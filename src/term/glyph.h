@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "platform/term_caps.h"
+#include "term/caps.h"
 
 enum glyph_mode {
   glyph_utf8,   // the locale is UTF-8: every byte as its own glyph

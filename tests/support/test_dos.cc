@@ -1,5 +1,5 @@
 // In-memory DOS services: every file operation works on test_dos.files.
-#include "platform/test_dos.h"
+#include "test_dos.h"
 
 #include <cerrno>
 #include <cstring>

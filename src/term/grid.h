@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/term_caps.h"
-#include "platform/term_glyph.h"
+#include "term/caps.h"
+#include "term/glyph.h"
 
 constexpr char too_small_notice[] = "terminal too small: need 80x25";
 

@@ -1,5 +1,5 @@
 // Terminal output strings from terminfo, with a built-in ANSI set for terminals it does not know.
-#include "platform/term_caps.h"
+#include "term/caps.h"
 
 #include <curses.h>
 #include <term.h>

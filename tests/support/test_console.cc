@@ -1,10 +1,9 @@
 // In-memory console backend: records what the shell asked of the keyboard and the bell.
-#include "platform/test_console.h"
+#include "test_console.h"
 
 #include <deque>
 
 #include "platform/console.h"
-#include "shell/shell_state.h"
 
 namespace {
 
@@ -45,7 +44,7 @@ const console_backend test_backend = {test_read_key, test_beep,    test_flush,  
 void test_console_start(const std::vector<uint16_t>& keys) {
   record = {};
   record.keys.assign(keys.begin(), keys.end());
-  shell.console = {};
+  console_reset();
   console_use(&test_backend);
 }
 
@@ -72,9 +71,9 @@ std::string test_console_row(int r) {
 }
 
 unsigned char test_console_char(int row, int col) {
-  return shell.console.cells[row * screen_cols + col].ch;
+  return console_grid().cells[row * screen_cols + col].ch;
 }
 
 unsigned char test_console_attr(int row, int col) {
-  return shell.console.cells[row * screen_cols + col].attr;
+  return console_grid().cells[row * screen_cols + col].attr;
 }

@@ -1,6 +1,6 @@
 // The terminal backend: raw mode, key reading with typed-ahead bytes kept, flushes of the grid,
 // hand-over to children, suspend and resume, and giving the terminal back on every way out.
-#include "platform/terminal.h"
+#include "term/terminal.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -18,15 +18,14 @@
 #include <initializer_list>
 
 #include "platform/console.h"
+#include "platform/exit_signal.h"
 #include "platform/key_decode.h"
-#include "platform/term_caps.h"
-#include "platform/term_glyph.h"
-#include "platform/term_grid.h"
-#include "platform/term_keys.h"
-#include "platform/term_reset.h"
-#include "platform/term_signals.h"
-#include "shell/shell_state.h"
-#include "shell/signals.h"
+#include "term/caps.h"
+#include "term/glyph.h"
+#include "term/grid.h"
+#include "term/keys.h"
+#include "term/reset.h"
+#include "term/signals.h"
 
 namespace {
 
@@ -129,7 +128,7 @@ void flush_now(const char* extra = "") {
   t.out.clear();
   if (t.child_modes) t.out += t.child_reset;
   t.child_modes = false;
-  grid_render(&t.grid, shell.console, t.caps, t.mode, &t.out);
+  grid_render(&t.grid, console_grid(), t.caps, t.mode, &t.out);
   t.out += extra;
   if (!t.out.empty()) write_all(t.out);
 }
@@ -324,7 +323,7 @@ void term_pace(int usec) {
 
 // True when nothing was drawn since the last child gave the terminal back.
 bool unchanged_since_reclaim() {
-  const console_state& c = shell.console;
+  const console_state& c = console_grid();
   return t.reclaimed_valid && c.row == t.reclaimed_row && c.col == t.reclaimed_col &&
          std::equal(c.cells, c.cells + screen_cells, t.reclaimed);
 }
@@ -335,10 +334,10 @@ void term_release() {
   if (!unchanged_since_reclaim()) flush_now();
   std::string s;
   // The child's plain output appears in the menu colours, with a visible cursor.
-  put_attr(&s, t.caps, t.grid.attr, shell.console.clear_attr);
+  put_attr(&s, t.caps, t.grid.attr, console_grid().clear_attr);
   put_cap(&s, t.caps.cnorm);
   write_all(s);
-  t.grid.attr = shell.console.clear_attr;
+  t.grid.attr = console_grid().clear_attr;
   leave_raw();
   term_signals_default_stop();
 }
@@ -372,9 +371,9 @@ void term_reclaim() {
   term_signals_install();
   read_size();
   grid_invalidate(&t.grid);  // the child drew over our screen
-  std::copy(shell.console.cells, shell.console.cells + screen_cells, t.reclaimed);
-  t.reclaimed_row = shell.console.row;
-  t.reclaimed_col = shell.console.col;
+  std::copy(console_grid().cells, console_grid().cells + screen_cells, t.reclaimed);
+  t.reclaimed_row = console_grid().row;
+  t.reclaimed_col = console_grid().col;
   t.reclaimed_valid = true;
   // Undone only when we draw again: a hand-over leaves the next program the screen as it is.
   t.child_modes = true;
@@ -395,8 +394,7 @@ void term_close() {
   set_crash_restore(nullptr);
   term_caps_unload();
   t.open = false;
-  shell.terminal_taken = false;
-  if (shell.console.backend == &terminal_backend) console_use(nullptr);
+  if (console_grid().backend == &terminal_backend) console_use(nullptr);
 }
 
 bool locale_is_utf8() {
@@ -453,7 +451,6 @@ int terminal_open(std::string* error) {
   t.pending_ahead = false;
   t.child_modes = false;
   t.open = true;
-  shell.terminal_taken = true;
   console_use(&terminal_backend);
   if (!t.caps.enacs.empty()) {
     std::string s;

@@ -1,0 +1,63 @@
+// The terminating-signal record and the end it leads to.
+#include "platform/exit_signal.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include "platform/console.h"
+
+namespace {
+
+volatile sig_atomic_t exit_signal = 0;
+void (*volatile exit_cleanup)() = nullptr;
+void (*volatile crash_restore)() = nullptr;
+
+// Ends the process by sig, with sig at its default and unblocked; only if sig is ignored from
+// outside does it come back, and then the process ends with the status a shell would show.
+[[noreturn]] void raise_default(int sig) {
+  signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  _exit(128 + sig);
+}
+
+}  // namespace
+
+int pending_exit_signal() {
+  return exit_signal;
+}
+
+void record_exit_signal(int sig) {
+  exit_signal = sig;
+}
+
+void check_exit_signal() {
+  int sig = exit_signal;
+  if (!sig) return;
+  console_close();
+  if (exit_cleanup) exit_cleanup();
+  raise_default(sig);
+}
+
+void set_exit_cleanup(void (*fn)()) {
+  exit_cleanup = fn;
+}
+
+void set_crash_restore(void (*fn)()) {
+  crash_restore = fn;
+}
+
+void end_by_signal_now(int sig) {
+  if (crash_restore) crash_restore();
+  if (exit_cleanup) exit_cleanup();
+  raise_default(sig);
+}
+
+void exit_signal_reset() {
+  exit_signal = 0;
+  exit_cleanup = nullptr;
+  crash_restore = nullptr;
+}
