@@ -9,23 +9,13 @@
 
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/write_all.h"
 #include "shell/shell_state.h"
 #include "shell/signals.h"
 
 namespace {
 
 exit_hook hook = nullptr;
-
-void write_all(int fd, const char* text) {
-  size_t n = std::strlen(text);
-  while (n > 0) {
-    ssize_t w = write(fd, text, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    text += w;
-    n -= static_cast<size_t>(w);
-  }
-}
 
 }  // namespace
 
@@ -54,8 +44,8 @@ void fatal_exit2(const char* message, const char* more) {
   // The terminal goes back to how it was found before the message, so the message is readable;
   // the screen itself is left as it is.
   console_close();
-  write_all(2, message);
-  write_all(2, more);
+  write_all(2, message, std::strlen(message));
+  write_all(2, more, std::strlen(more));
   remove_exchange_file();
   shell_exit(1);
 }

@@ -20,6 +20,7 @@
 #include "platform/console.h"
 #include "platform/exit_signal.h"
 #include "platform/key_decode.h"
+#include "platform/write_all.h"
 #include "term/caps.h"
 #include "term/glyph.h"
 #include "term/grid.h"
@@ -70,20 +71,8 @@ int64_t now_us() {
 }
 
 void write_all(const std::string& s) {
-  const char* p = s.data();
-  size_t n = s.size();
-  while (n > 0) {
-    ssize_t w = write(STDOUT_FILENO, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w < 0 && errno == EAGAIN) {
-      pollfd pfd = {STDOUT_FILENO, POLLOUT, 0};
-      poll(&pfd, 1, 100);
-      continue;
-    }
-    if (w <= 0) return;  // the terminal is gone; nothing more can be shown
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
+  // A terminal that is gone can show nothing more: the failure is not the caller's to handle.
+  ::write_all(STDOUT_FILENO, s.data(), s.size());
 }
 
 int enter_raw() {
