@@ -8,7 +8,6 @@
 #include "menu/menu_file.h"
 #include "screen/banner.h"
 #include "screen/menu_box.h"
-#include "shell/fatal.h"
 #include "shell/shell_state.h"
 #include "term/caps.h"
 #include "term/grid.h"
@@ -26,19 +25,15 @@ std::string fifteen_items() {
 }
 
 void BM_load_menu_15_items(benchmark::State& state) {
-  shell_state_reset();
   test_dos_start();
   test_dos.files["/m.asc"] = fifteen_items();
-  shell.read_buffer = static_cast<unsigned char*>(std::malloc(read_buffer_size));
   for (auto _ : state) {
-    shell.read_pos = shell.read_end = 0;
-    shell.end_seen = false;
-    menu_item* first = load_menu("/m.asc");
-    benchmark::DoNotOptimize(first);
-    release_menu(first);
+    menu_file menu;
+    menu_file_load("/m.asc", &menu);
+    benchmark::DoNotOptimize(menu.first);
+    release_menu(menu.first);
   }
   test_dos_stop();
-  shell_state_reset();
 }
 BENCHMARK(BM_load_menu_15_items);
 

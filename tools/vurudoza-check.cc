@@ -12,7 +12,6 @@
 #include "platform/dos.h"
 #include "platform/program_lookup.h"
 #include "shell/runner.h"
-#include "shell/shell_state.h"
 #include "shell/startup.h"
 
 namespace {
@@ -47,17 +46,16 @@ std::string kind_of_id(int id) {
 }
 
 void describe_directive(const menu_line_note& note) {
-  int value = 0;
-  int kind = read_color_directive(note.word_count, note.words, &value);
+  int kind = note.line->directive, value = note.line->value;
   if (kind == directive_unknown) {
     std::printf("%4d: skipped   colour directive with unknown word %s\n", note.number,
                 quoted(note.words[2]).c_str());
     return;
   }
   bool fore = kind == directive_foreground;
-  int top = fore ? 15 : 7;
+  int top = fore ? menu_foreground_top : menu_background_top;
   const char* what = fore ? "text colour" : "background colour";
-  if (value < 0 || value > top)
+  if (!note.line->sets_colour)
     std::printf("%4d: skipped   %s %d is out of range 0-%d\n", note.number, what, value, top);
   else
     std::printf("%4d: colour    %s %d\n", note.number, what, value);
@@ -66,7 +64,7 @@ void describe_directive(const menu_line_note& note) {
 void on_line(const menu_line_note& note, void* context) {
   auto* report = static_cast<check_report*>(context);
   report->last_line = note.number;
-  switch (note.kind) {
+  switch (note.line->kind) {
     case line_blank:
       if (note.length == 0) break;  // the end of the file, not a line
       std::printf("%4d: skipped   blank line\n", note.number);
@@ -78,7 +76,7 @@ void on_line(const menu_line_note& note, void* context) {
       describe_directive(note);
       break;
     case line_bad_id:
-      std::printf("%4d: skipped   id %d is out of range 0-255\n", note.number, note.id);
+      std::printf("%4d: skipped   id %d is out of range 0-255\n", note.number, note.line->id);
       break;
     case line_item: {
       const menu_item* item = note.item;
@@ -88,7 +86,7 @@ void on_line(const menu_line_note& note, void* context) {
         std::printf(": %s", item->command[0] ? quoted(item->command).c_str() : "no command");
       std::printf("\n");
       report->items.push_back({note.number, item->id, item->label, item->command});
-      if (note.label_length > menu_label_limit)
+      if (note.line->label_length > menu_label_limit)
         report->warnings.push_back("line " + std::to_string(note.number) + ": label cut at " +
                                    std::to_string(menu_label_limit) + " characters, shown as " +
                                    quoted(item->label));
@@ -198,20 +196,24 @@ int main(int argc, char** argv) {
   std::string found;
   if (find_menu_file(name, &found)) std::printf("%s\n", found.c_str());
   std::fflush(stdout);
-  set_menu_observer(on_line, &report);
-  shell.read_buffer = static_cast<unsigned char*>(std::malloc(read_buffer_size));
-  if (!shell.read_buffer) return 1;
   // The shell's own loader: a menu it would refuse ends here with the shell's message.
-  shell.menu = load_menu(name);
-  if (shell.item_count == menu_max_items) note_unread_lines(found, report.last_line, &report);
+  menu_file menu;
+  int rc = menu_file_load(name, &menu, on_line, &report);
+  if (rc != menu_loaded) {
+    std::fputs(menu_load_error(rc), stderr);
+    if (rc == menu_not_found) std::fputs(name, stderr);
+    return 1;
+  }
+  if (menu.item_count == menu_max_items) note_unread_lines(found, report.last_line, &report);
   note_shared_ids(report, &report.warnings);
   note_shared_letters(report, &report.warnings);
   note_programs(report, &report.warnings);
-  if (shell.foreground == shell.background)
+  if (menu.foreground == menu.background)
     report.warnings.push_back("text and background colour are both " +
-                              std::to_string(shell.foreground) +
+                              std::to_string(menu.foreground) +
                               ": the shell shows light grey on black instead");
-  std::printf("%d item(s)\n", shell.item_count);
+  std::printf("%d item(s)\n", menu.item_count);
   for (const auto& w : report.warnings) std::printf("warning: %s\n", w.c_str());
+  release_menu(menu.first);
   return 0;
 }

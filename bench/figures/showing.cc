@@ -51,10 +51,7 @@ showing_reference showing_reference_for(const std::string& menu_path) {
   showing_reference ref;
   shell_state_reset();
   seed_random();
-  shell.read_buffer = static_cast<unsigned char*>(std::malloc(read_buffer_size));
-  menu_item* first = load_menu(menu_path.c_str());
-  std::free(shell.read_buffer);
-  shell.read_buffer = nullptr;
+  menu_item* first = load_menu_file(menu_path.c_str());
   settle_colours();
   shell.work_buffer = static_cast<unsigned char*>(std::malloc(work_buffer_size));
   console_use(&recorder);

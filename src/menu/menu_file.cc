@@ -4,30 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
-#include "menu/label_utf8.h"
 #include "menu/text.h"
 #include "platform/dos.h"
-#include "shell/fatal.h"
-#include "shell/shell_state.h"
-
-namespace {
-
-// An item without a command points here.
-char empty_command[] = "";
-
-constexpr int end_of_file = 0x1A;
-
-menu_observer observer_fn = nullptr;
-void* observer_context = nullptr;
-
-// Tells the observer, if there is one, how a line piece was read.
-void report(menu_line_note* note, int kind) {
-  note->kind = kind;
-  if (observer_fn) observer_fn(*note, observer_context);
-}
-
-}  // namespace
 
 int next_path_entry(std::string* list, std::string* out) {
   if (list->empty()) return 0;
@@ -58,62 +38,93 @@ int find_menu_file(const char* name, std::string* out) {
   return 0;
 }
 
-int next_menu_line(char* buffer, int limit, int handle) {
-  if (shell.end_seen) return 0;
-  unsigned char* buf = shell.read_buffer;
-  int stored = 0, last = 0;
-  while (limit > 0) {
-    if (shell.read_pos == shell.read_end) {
-      int count = dos_read(handle, buf, read_buffer_size);
-      // End of file and read errors alike end the menu where it is.
-      if (count < 1) {
-        buf[0] = end_of_file;
-        count = 1;
-      }
-      shell.read_pos = 0;
-      shell.read_end = count;
-    }
-    int c = buf[shell.read_pos++];
-    last = c;
-    if (c == '\r') continue;
-    if (c == end_of_file) {
-      shell.end_seen = true;
-      break;
-    }
-    buffer[stored++] = static_cast<char>(c);
-    --limit;
-    if (c == '\n') break;
-  }
-  buffer[stored] = 0;
-  return last;
+namespace {
+
+// An item is freed as the block it was made in, so it must need no destructor.
+static_assert(std::is_trivially_destructible_v<menu_item>);
+
+void apply_directive(const menu_line& line, menu_file* menu) {
+  if (!line.sets_colour) return;
+  if (line.directive == directive_foreground) menu->foreground = static_cast<int16_t>(line.value);
+  if (line.directive == directive_background) menu->background = static_cast<int16_t>(line.value);
 }
 
-int read_color_directive(int count, char** words, int* value) {
-  if (count < 4) return directive_none;
-  if (!prefix_match(words[0], "SET") || !prefix_match(words[1], "COLOR")) return directive_none;
-  int kind;
-  if (prefix_match(words[2], "FOREGRND"))
-    kind = directive_foreground;
-  else if (prefix_match(words[2], "BACKGRND"))
-    kind = directive_background;
+// Adds item after last, the ring still open at its ends.
+void append_item(menu_file* menu, menu_item** last, menu_item* item) {
+  item->prev = *last;
+  if (*last)
+    (*last)->next = item;
   else
-    return directive_unknown;
-  if (words[3][0] < '0' || words[3][0] > '9') return directive_none;
-  *value = read_decimal(words[3]);
-  return kind;
+    menu->first = item;
+  *last = item;
+  ++menu->item_count;
 }
 
-int apply_color_directive(int count, char** words) {
-  int v = 0;
-  int kind = read_color_directive(count, words, &v);
-  if (kind == directive_foreground && v >= 0 && v <= 15) shell.foreground = static_cast<int16_t>(v);
-  if (kind == directive_background && v >= 0 && v <= 7) shell.background = static_cast<int16_t>(v);
-  return kind != directive_none;
+// Reads line pieces until the end of the file or the fifteenth item, then closes the ring.
+void read_menu(menu_reader* reader, const char* path, menu_file* menu, menu_observer observer,
+               void* context) {
+  menu_item* last = nullptr;
+  char piece[menu_line_limit + 1];
+  char split[menu_line_limit + 1];
+  int number = 1;
+  while (menu->item_count < menu_max_items && next_menu_line(reader, piece, menu_line_limit)) {
+    menu_line_note note;
+    note.path = path;
+    note.number = number;
+    note.length = static_cast<int>(std::strlen(piece));
+    // Pieces of a long line share its number; the next line starts after a line feed.
+    if (note.length > 0 && piece[note.length - 1] == '\n') ++number;
+    int n = trim_blanks(piece);
+    std::memcpy(split, piece, static_cast<size_t>(n) + 1);
+    char* words[4];
+    int count = split_words(split, words, 4);
+    menu_line line = classify_menu_line(count, words);
+    menu_item* item = nullptr;
+    if (line.kind == line_directive) apply_directive(line, menu);
+    if (line.kind == line_item) {
+      item = make_menu_item(line);
+      if (!item) break;
+      append_item(menu, &last, item);
+    }
+    if (!observer) continue;
+    note.text = piece;
+    note.split = split;
+    note.words = words;
+    note.word_count = count;
+    note.line = &line;
+    note.item = item;
+    observer(note, context);
+  }
+  if (!last) return;
+  last->next = menu->first;
+  menu->first->prev = last;
 }
 
-void set_menu_observer(menu_observer observer, void* context) {
-  observer_fn = observer;
-  observer_context = context;
+}  // namespace
+
+const char* menu_load_error(int rc) {
+  switch (rc) {
+    case menu_not_found:
+      return "can't find ";
+    case menu_no_commands:
+      return "no commands defined\n";
+    case menu_no_memory:
+      return "not enough memory";
+  }
+  return "";
+}
+
+menu_item* make_menu_item(const menu_line& line) {
+  size_t label_size = std::strlen(line.label) + 1;
+  size_t command_size = std::strlen(line.command) + 1;
+  void* block = std::malloc(sizeof(menu_item) + label_size + command_size);
+  if (!block) return nullptr;
+  auto* item = new (block) menu_item;
+  char* text = static_cast<char*>(block) + sizeof(menu_item);
+  item->id = static_cast<int16_t>(line.id);
+  item->label = static_cast<char*>(std::memcpy(text, line.label, label_size));
+  item->command = static_cast<char*>(std::memcpy(text + label_size, line.command, command_size));
+  return item;
 }
 
 void release_menu(menu_item* first) {
@@ -121,84 +132,25 @@ void release_menu(menu_item* first) {
   menu_item* item = first;
   do {
     menu_item* next = item->next;
-    std::free(item->line);
-    delete item;
+    std::free(item);
     item = next;
   } while (item != first);
 }
 
-menu_item* load_menu(const char* name) {
+int menu_file_load(const char* name, menu_file* out, menu_observer observer, void* context) {
+  *out = {};
+  menu_reader reader;
+  if (menu_reader_start(&reader) != 0) return menu_no_memory;
   std::string found;
-  if (!find_menu_file(name, &found)) fatal_exit2("can't find ", name);
-  // Not tested: a file that cannot be opened reads as empty and ends as "no commands defined".
-  int handle = dos_open(found.c_str(), 0);
-  menu_item* first = nullptr;
-  menu_item* last = nullptr;
-  shell.item_count = 0;
-  char line[menu_line_limit + 1];
-  menu_line_note note;
-  int number = 1;
-  while (shell.item_count < menu_max_items && next_menu_line(line, menu_line_limit, handle)) {
-    size_t len = std::strlen(line);
-    note = {found.c_str(), number, line, static_cast<int>(len)};
-    // Pieces of a long line share its number; the next line starts after a line feed.
-    if (len > 0 && line[len - 1] == '\n') ++number;
-    int n = trim_blanks(line);
-    if (n < 1) {
-      report(&note, line_blank);
-      continue;
-    }
-    char* copy = static_cast<char*>(std::malloc(static_cast<size_t>(n) + 1));
-    if (!copy) break;
-    std::memcpy(copy, line, static_cast<size_t>(n) + 1);
-    char* words[4];
-    int k = split_words(copy, words, 4);
-    note.words = words;
-    note.word_count = k;
-    if (k < 2) {
-      report(&note, line_one_word);
-      std::free(copy);
-      continue;
-    }
-    if (apply_color_directive(k, words)) {
-      report(&note, line_directive);
-      std::free(copy);
-      continue;
-    }
-    int id = read_decimal(words[0]);
-    if (id < 0 || id > 255) {
-      note.id = id;
-      report(&note, line_bad_id);
-      std::free(copy);
-      continue;
-    }
-    auto* item = new (std::nothrow) menu_item;
-    if (!item) {
-      std::free(copy);
-      break;
-    }
-    item->id = static_cast<int16_t>(id);
-    item->line = copy;
-    item->label = words[1];
-    // Converted first so that the cut below counts characters, not UTF-8 bytes.
-    note.label_length = convert_label_utf8(item->label);
-    if (note.label_length > menu_label_limit) item->label[menu_label_limit] = 0;
-    item->command = k > 2 ? words[2] : empty_command;
-    if (k > 2) trim_blanks(item->command);
-    item->prev = last;
-    if (last)
-      last->next = item;
-    else
-      first = item;
-    last = item;
-    ++shell.item_count;
-    note.item = item;
-    note.id = id;
-    report(&note, line_item);
+  if (!find_menu_file(name, &found)) {
+    menu_reader_reset(&reader);
+    return menu_not_found;
   }
-  if (shell.item_count < 1) fatal_exit("no commands defined\n");
-  last->next = first;
-  first->prev = last;
-  if (handle >= 0) dos_close(handle);
-  return first;
+  // Not tested: a file that cannot be opened reads as empty and ends as "no commands defined".
+  reader.handle = dos_open(found.c_str(), 0);
+  read_menu(&reader, found.c_str(), out, observer, context);
+  menu_reader_reset(&reader);
+  if (out->item_count > 0) return menu_loaded;
+  *out = {};
+  return menu_no_commands;
 }

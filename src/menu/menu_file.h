@@ -1,49 +1,54 @@
 // The menu file: finding it, reading it line by line, and building the menu ring.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "menu/menu_item.h"
+#include "menu/menu_line.h"
+#include "menu/menu_reader.h"
 
-constexpr int menu_line_limit = 132;  // characters per line piece
 constexpr int menu_max_items = 15;
-constexpr int menu_label_limit = 22;
-constexpr int read_buffer_size = 512;
 
 // 1 with the path found (current directory first, then each PATH directory) in out, else 0.
 int find_menu_file(const char* name, std::string* out);
 // Moves the first ':'-separated element of list to out; 0 when list is empty.
 int next_path_entry(std::string* list, std::string* out);
-// Next line (line feed kept, carriage returns dropped) into buffer, at most limit characters
-// plus a terminator; returns the last byte taken, 0x1A at the end, 0 once the end was seen.
-int next_menu_line(char* buffer, int limit, int handle);
-// 1 when the words were a colour directive (consumed), 0 when they form an item line.
-int apply_color_directive(int count, char** words);
 
-// What the words of a line are as a colour directive, without applying it; *value gets the
-// number of a foreground or background directive.
-enum { directive_none, directive_unknown, directive_foreground, directive_background };
-int read_color_directive(int count, char** words, int* value);
+// A loaded menu: the ring and the colours its directives set.
+struct menu_file {
+  menu_item* first = nullptr;  // the ring's first item; release_menu frees the ring
+  int16_t item_count = 0;      // items in the ring, at most menu_max_items
+  int16_t foreground = 7;      // text colour the directives set, 7 when none does
+  int16_t background = 0;      // background colour the directives set, 0 when none does
+};
 
-// How load_menu read one line piece, for the menu checker. Pointers live only during the call.
-enum { line_blank, line_one_word, line_directive, line_bad_id, line_item };
+// What menu_file_load gives; menu_load_error says each failure the way the shell does.
+enum { menu_loaded, menu_not_found, menu_no_commands, menu_no_memory };
+// The message of a failure; for menu_not_found the name looked for follows it.
+const char* menu_load_error(int rc);
+
+// How the loader read one line piece, for the menu checker. Pointers live only during the call.
 struct menu_line_note {
-  const char* path = nullptr;  // the file found
-  int number = 0;              // line number in the file, from 1
-  const char* text = nullptr;  // the piece as read (trimmed in place once kind is known)
-  int length = 0;              // its length as read: 0 only for the empty piece at the end
-  int kind = line_blank;
-  char** words = nullptr;  // the piece's words, when it had some
+  const char* path = nullptr;    // the file found
+  int number = 0;                // line number in the file, from 1
+  int length = 0;                // the piece's length as read: 0 only for the empty end
+  const char* text = nullptr;    // the piece, blanks at its ends cut
+  const char* split = nullptr;   // a copy of text split into words in place
+  char* const* words = nullptr;  // the words, pointing into split (same offsets as text)
   int word_count = 0;
-  int id = 0;                 // the id read (items and bad ids)
-  int label_length = 0;       // label characters before the 22-character cut
-  menu_item* item = nullptr;  // the item made from the line
+  const menu_line* line = nullptr;  // how the piece was classified
+  const menu_item* item = nullptr;  // the item made from it, for an item line
 };
 using menu_observer = void (*)(const menu_line_note& note, void* context);
-// Has load_menu report every line piece it reads; nullptr stops it.
-void set_menu_observer(menu_observer observer, void* context);
-// Releases a ring made by load_menu. The shell keeps its menu to the end and never calls it;
-// tools and tests that load many menus do.
+
+// Finds the menu file named, reads it into *out (the first 15 items, the colours of the
+// directives before them) and frees the read buffer again; observer, when given, hears of
+// every line piece read. Returns menu_loaded, or a failure with *out left empty.
+int menu_file_load(const char* name, menu_file* out, menu_observer observer = nullptr,
+                   void* context = nullptr);
+// A new item for an item line, in one allocation with its label and command; nullptr when
+// there is no memory.
+menu_item* make_menu_item(const menu_line& line);
+// Releases a ring made by menu_file_load. The shell keeps its menu to the end and never calls
+// it; tools and tests that load many menus do.
 void release_menu(menu_item* first);
-// Loads the menu ring and returns its first item; exits with a fatal message on failure.
-// REQUIRES: the read buffer in shell_state is allocated and reset.
-menu_item* load_menu(const char* name);

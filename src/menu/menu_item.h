@@ -4,9 +4,8 @@
 
 struct menu_item {
   int16_t id = 0;           // 0 quits, 1-99 chain-aware, 100-255 plain
-  char* label = nullptr;    // at most 22 characters, inside the item's line copy
-  char* command = nullptr;  // may be empty; inside the line copy or the shared ""
-  char* line = nullptr;     // the item's own copy of its source line
+  char* label = nullptr;    // at most 22 characters, in the item's own allocation
+  char* command = nullptr;  // may be empty; in the item's own allocation
   int16_t row = 0;          // where the label was last placed on screen
   int16_t col = 0;
   menu_item* prev = nullptr;  // neighbours in the ring

@@ -27,18 +27,16 @@ unsigned char* allocate_or_die(size_t size) {
   return p;
 }
 
-menu_item* load_menu_file(const char* name) {
-  shell.read_buffer = allocate_or_die(read_buffer_size);
-  shell.read_pos = shell.read_end = 0;
-  shell.end_seen = false;
-  menu_item* first = load_menu(name);
-  shell.menu = first;
-  std::free(shell.read_buffer);
-  shell.read_buffer = nullptr;
-  return first;
-}
-
 }  // namespace
+
+menu_item* load_menu_file(const char* name) {
+  int rc = menu_file_load(name, &shell.menu);
+  if (rc == menu_not_found) fatal_exit2(menu_load_error(rc), name);
+  if (rc != menu_loaded) fatal_exit(menu_load_error(rc));
+  shell.foreground = shell.menu.foreground;
+  shell.background = shell.menu.background;
+  return shell.menu.first;
+}
 
 int shell_main(int argc, char** argv) {
   if (print_usage_if_asked(argc, argv)) return 0;
@@ -66,7 +64,7 @@ void main_loop(menu_item* first) {
   for (;;) {
     clear_screen(shell.normal_attr);
     draw_banner(shell.work_buffer, shell.normal_attr);
-    draw_menu_box(shell.normal_attr, menu_title, shell.item_count);
+    draw_menu_box(shell.normal_attr, menu_title, shell.menu.item_count);
     place_items(first, 5, 50);
     menu_item* chosen = choose_item(first);
     if (!chosen || chosen->id == 0) return;

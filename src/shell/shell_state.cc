@@ -9,7 +9,6 @@ shell_state shell;
 
 void shell_state_reset() {
   std::free(shell.work_buffer);
-  std::free(shell.read_buffer);
   shell = shell_state{};
   note_exchange_path("");
 }

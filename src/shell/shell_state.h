@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "menu/menu_item.h"
+#include "menu/menu_file.h"
 #include "shell/slot_format.h"
 
 constexpr int work_buffer_size = 2000;
@@ -18,12 +18,7 @@ struct shell_state {
   std::string exchange_path;             // the exchange file handed to chain-aware programs
   bool exchange_created = false;         // the shell created that file, so it removes it at exit
   unsigned char* work_buffer = nullptr;  // work_buffer_size bytes: picture, then command line
-  unsigned char* read_buffer = nullptr;  // the menu reader's 512 bytes, only while loading
-  int read_pos = 0;                      // next byte of read_buffer to take
-  int read_end = 0;                      // end of the bytes read into read_buffer
-  bool end_seen = false;                 // the menu reader met the end of the file
-  int16_t item_count = 0;                // items in the menu ring
-  menu_item* menu = nullptr;             // the menu ring's first item, kept until the end
+  menu_file menu;                        // the menu ring and its size, kept until the end
   int16_t chain_flag = 0;                // a chain-aware program handed over since the last choice
   std::string request_buffer;            // the command read from slot 1
   slot_header_record slot_header;        // header of the slot file opened last

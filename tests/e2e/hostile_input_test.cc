@@ -11,7 +11,6 @@
 
 #include "menu/menu_file.h"
 #include "menu/menu_item.h"
-#include "shell/shell_state.h"
 #include "shell_fixture.h"
 #include "shell_session.h"
 
@@ -37,8 +36,9 @@ std::string repeat(const std::string& piece, size_t total) {
 }
 
 // The ring is whole and every item within the limits of a menu.
-void expect_sound_ring(menu_item* first) {
+void expect_sound_ring(const menu_file& menu) {
   int count = 0;
+  menu_item* first = menu.first;
   menu_item* item = first;
   do {
     EXPECT_EQ(item, item->next->prev);
@@ -48,7 +48,7 @@ void expect_sound_ring(menu_item* first) {
     item = item->next;
     ASSERT_LE(++count, menu_max_items);
   } while (item != first);
-  EXPECT_EQ(shell.item_count, count);
+  EXPECT_EQ(menu.item_count, count);
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ TEST(HostileMenuFile, WhatIsLoadedFromHugeBinaryAndCutUpFiles) {
   static const struct {
     const char* what;
     std::string text;
-    std::string labels;  // "" when the load ends with "no commands defined\n"
+    std::string labels;  // "" when the menu has no commands
   } cases[] = {
       {"10 MB of blank lines between two items",
        "1 \"First\" a\n" + repeat("\r\n \t \n", ten_mb) + "2 \"Last\" b\n", "First|Last"},
@@ -72,17 +72,16 @@ TEST(HostileMenuFile, WhatIsLoadedFromHugeBinaryAndCutUpFiles) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     start_clean_shell();
-    menu_item* first = nullptr;
-    exit_capture exit = capture_exit([&] { first = load_menu_text(c.text); });
+    menu_file menu;
+    int rc = load_menu_text(c.text, &menu);
     if (c.labels.empty()) {
-      EXPECT_EQ(1, exit.status);
-      EXPECT_EQ("no commands defined\n", exit.err);
+      EXPECT_EQ(menu_no_commands, rc);
       continue;
     }
-    ASSERT_EQ(-1, exit.status) << exit.err;
-    expect_sound_ring(first);
-    EXPECT_EQ(c.labels, ring_labels(first));
-    free_menu(first);
+    ASSERT_EQ(menu_loaded, rc);
+    expect_sound_ring(menu);
+    EXPECT_EQ(c.labels, ring_labels(menu.first));
+    release_menu(menu.first);
   }
 }
 
@@ -100,15 +99,14 @@ TEST(HostileMenuFile, BinaryNoiseGivesASoundRingOrNoCommands) {
       if (i % 41 == 1) text[i] = static_cast<char>('0' + i % 10);
       if (i % 7 == 3) text[i] = ' ';
     }
-    menu_item* first = nullptr;
-    exit_capture exit = capture_exit([&] { first = load_menu_text(text); });
-    if (exit.status != -1) {
-      EXPECT_EQ(1, exit.status);
-      EXPECT_EQ("no commands defined\n", exit.err);
+    menu_file menu;
+    int rc = load_menu_text(text, &menu);
+    if (rc != menu_loaded) {
+      EXPECT_EQ(menu_no_commands, rc);
       continue;
     }
-    expect_sound_ring(first);
-    free_menu(first);
+    expect_sound_ring(menu);
+    release_menu(menu.first);
     ++rings;
   }
   EXPECT_GT(rings, 0) << "the noise never made an item: the test shows nothing";

@@ -6,44 +6,30 @@
 #include <string>
 
 #include "menu/menu_file.h"
-#include "shell/fatal.h"
-#include "shell/shell_state.h"
 #include "test_dos.h"
 
-namespace {
-
-struct exited {};
-void throw_exit(int) {
-  throw exited{};
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  shell_state_reset();
   test_dos_start();
-  set_exit_hook(throw_exit);
   test_dos.files["/m"] = std::string(reinterpret_cast<const char*>(data), size);
-  shell.read_buffer = static_cast<unsigned char*>(std::malloc(read_buffer_size));
-  menu_item* first = nullptr;
-  try {
-    first = load_menu("/m");
-  } catch (const exited&) {
-  }
-  if (first) {
+  menu_file menu;
+  int rc = menu_file_load("/m", &menu);
+  if (rc != menu_loaded && rc != menu_no_commands) std::abort();
+  if (rc == menu_no_commands && (menu.first || menu.item_count)) std::abort();
+  if (menu.first) {
     // The ring must be whole and within its limits; checked in full before it is released.
     int count = 0;
-    menu_item* item = first;
+    menu_item* item = menu.first;
     do {
       if (item->next->prev != item || item->id < 0 || item->id > 255) std::abort();
       if (std::strlen(item->label) > menu_label_limit) std::abort();
       item = item->next;
       if (++count > menu_max_items) std::abort();
-    } while (item != first);
-    if (count != shell.item_count) std::abort();
-    release_menu(first);
+    } while (item != menu.first);
+    if (count != menu.item_count) std::abort();
+    if (menu.foreground < 0 || menu.foreground > menu_foreground_top) std::abort();
+    if (menu.background < 0 || menu.background > menu_background_top) std::abort();
+    release_menu(menu.first);
   }
-  shell_state_reset();
   test_dos_stop();
   return 0;
 }

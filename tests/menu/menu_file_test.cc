@@ -1,16 +1,16 @@
-// The menu file reader: lines, items, colour directives, and the fatal ends of a bad file.
+// The menu file loader: lines, items, colour directives, and the failures of a bad file.
 #include "menu/menu_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
-#include "shell/shell_state.h"
 #include "shell_fixture.h"
 #include "test_dos.h"
 
@@ -18,15 +18,30 @@ namespace {
 
 class MenuFile : public testing::Test {
  protected:
-  void SetUp() override { start_clean_shell(); }
+  void SetUp() override { test_dos_start(); }
   void TearDown() override {
-    free_menu(first_);
+    release_menu(menu_.first);
     test_dos_stop();
-    shell_state_reset();
   }
-  menu_item* load(const std::string& text) { return first_ = load_menu_text(text); }
-  menu_item* first_ = nullptr;
+  // Loads text as the menu; the test fails when it does not load.
+  menu_item* load(const std::string& text) {
+    release_menu(menu_.first);
+    EXPECT_EQ(menu_loaded, load_menu_text(text, &menu_));
+    return menu_.first;
+  }
+  menu_file menu_;
 };
+
+// The ids of a ring in order, joined with ",".
+std::string ring_ids(menu_item* first) {
+  std::string ids;
+  menu_item* item = first;
+  do {
+    ids += (ids.empty() ? "" : ",") + std::to_string(item->id);
+    item = item->next;
+  } while (item != first);
+  return ids;
+}
 
 std::string item_lines(int count) {
   std::string text;
@@ -38,7 +53,7 @@ std::string item_lines(int count) {
 
 TEST_F(MenuFile, ItemsFormARingInFileOrder) {
   menu_item* first = load("1 Edit edit\n  \n2 \"Spread sheet\" \" calc -x \" ignored\n3 Quit\n");
-  ASSERT_EQ(3, shell.item_count);
+  ASSERT_EQ(3, menu_.item_count);
   EXPECT_EQ("Edit|Spread sheet|Quit", ring_labels(first));
   EXPECT_STREQ("calc -x", first->next->command);  // spaces at the ends of the quotes go
   EXPECT_STREQ("", first->prev->command);         // no command: the shared empty string
@@ -56,9 +71,9 @@ TEST_F(MenuFile, SingleItemLinksToItself) {
 
 TEST_F(MenuFile, FifteenItemsAtMostAndNothingReadAfter) {
   menu_item* first = load(item_lines(20) + "SET COLOR FOREGRND 14\n");
-  EXPECT_EQ(15, shell.item_count);
+  EXPECT_EQ(15, menu_.item_count);
   EXPECT_STREQ("L15", first->prev->label);
-  EXPECT_EQ(7, shell.foreground);
+  EXPECT_EQ(7, menu_.foreground);
 }
 
 TEST_F(MenuFile, LabelsCutAtTwentyTwo) {
@@ -92,18 +107,11 @@ TEST_F(MenuFile, LinesAndSkips) {
       {"NUL bytes end the line's text", std::string("1 A\0junk\n2 B b\n", 15), "A|B", "1,2"},
   };
   for (const auto& c : cases) {
-    start_clean_shell();
-    menu_item* first = load_menu_text(c.text);
+    menu_item* first = load(c.text);
+    ASSERT_NE(nullptr, first) << c.name;
     EXPECT_EQ(c.labels, ring_labels(first)) << c.name;
-    std::string ids;
-    menu_item* item = first;
-    do {
-      ids += (ids.empty() ? "" : ",") + std::to_string(item->id);
-      item = item->next;
-    } while (item != first);
-    EXPECT_EQ(c.ids, ids) << c.name;
-    EXPECT_EQ(7, shell.foreground) << c.name;
-    free_menu(first);
+    EXPECT_EQ(c.ids, ring_ids(first)) << c.name;
+    EXPECT_EQ(7, menu_.foreground) << c.name;
   }
 }
 
@@ -116,14 +124,15 @@ TEST_F(MenuFile, ColourDirectives) {
       {"s c f 3\n", 3, 0},
       {"set colour b 2\n", 7, 0},  // "colour" is not a prefix of COLOR: an item line
       {"SET COLOR FOREGRND 16\nSET COLOR BACKGRND 8\n", 7, 0},
+      {"SET COLOR FOREGRND 15\nSET COLOR BACKGRND 7\n", 15, 7},  // the top values
+      {"s c f 0\ns c b 5\n", 0, 5},
       {"SET COLOR FOREGRND 2\nSET COLOR FOREGRND 5\n", 5, 0},
       {"Se Col Back 4x\n", 7, 4},
   };
   for (const auto& c : cases) {
-    start_clean_shell();
-    free_menu(load_menu_text(std::string(c.text) + "1 A a\n"));
-    EXPECT_EQ(c.fg, shell.foreground) << c.text;
-    EXPECT_EQ(c.bg, shell.background) << c.text;
+    load(std::string(c.text) + "1 A a\n");
+    EXPECT_EQ(c.fg, menu_.foreground) << c.text;
+    EXPECT_EQ(c.bg, menu_.background) << c.text;
   }
 }
 
@@ -131,49 +140,69 @@ TEST_F(MenuFile, LongLinesComeInPieces) {
   // 132 characters exactly: read whole; its line feed comes back as an empty line.
   std::string l132 = "1 L " + std::string(128, 'c');
   menu_item* first = load(l132 + "\n2 B b\n");
-  EXPECT_EQ(2, shell.item_count);
+  EXPECT_EQ(2, menu_.item_count);
   EXPECT_EQ(std::string(128, 'c'), first->command);
-  free_menu(first);
-  first_ = nullptr;
 
   // 140 characters: the first 132, then the remaining 8 as a line of their own.
-  start_clean_shell();
   std::string l140 = "1 L " + std::string(128, 'c') + "9 Rest r";
   first = load(l140 + "\n");
   EXPECT_EQ("L|Rest", ring_labels(first));
   EXPECT_EQ(9, first->next->id);
 }
 
-TEST_F(MenuFile, LineReaderResults) {
-  // Lines straddling the 512-byte read buffer come through whole.
-  std::string text = std::string(600, 'a') + "\r\nb";
-  test_dos.files["/m"] = text;
-  int h = dos_open("/m", 0);
-  shell.read_buffer = static_cast<unsigned char*>(std::malloc(read_buffer_size));
-  char line[menu_line_limit + 1];
-  std::string all;
-  int last = 0, calls = 0;
-  while ((last = next_menu_line(line, menu_line_limit, h)) != 0) {
-    all += line;
-    ++calls;
-    if (calls == 1) {
-      EXPECT_EQ('a', last) << "limit ran out";
+TEST_F(MenuFile, TheObserverHearsEveryPieceWithItsLine) {
+  struct heard {
+    int number, length, kind;
+    std::string text, words;
+  };
+  std::vector<heard> notes;
+  auto on_note = [](const menu_line_note& n, void* context) {
+    std::string words;
+    for (int i = 0; i < n.word_count; ++i) {
+      words += (i ? "|" : "") + std::string(n.words[i]);
+      // Each word sits in the split copy where it stood in the text.
+      EXPECT_EQ(0, std::strncmp(n.text + (n.words[i] - n.split), n.words[i], 1)) << n.text;
     }
+    static_cast<std::vector<heard>*>(context)->push_back(
+        {n.number, n.length, n.line->kind, n.text, words});
+    if (n.line->kind == line_item) {
+      EXPECT_STREQ(n.line->label, n.item->label);
+    }
+  };
+  test_dos.files["/m"] =
+      "  1 \"A b\" a  \r\n\nlonely\n2 L " + std::string(130, 'c') + "\ns c f 2\n";
+  ASSERT_EQ(menu_loaded, menu_file_load("/m", &menu_, on_note, &notes));
+  const std::vector<heard> want = {
+      {1, 14, line_item, "1 \"A b\" a", "1|A b|a"},
+      {2, 1, line_blank, "", ""},
+      {3, 7, line_one_word, "lonely", "lonely"},
+      {4, 132, line_item, "2 L " + std::string(128, 'c'), "2|L|" + std::string(128, 'c')},
+      {4, 3, line_one_word, "cc", "cc"},
+      {5, 8, line_directive, "s c f 2", "s|c|f|2"},
+      {6, 0, line_blank, "", ""},
+  };
+  ASSERT_EQ(want.size(), notes.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(want[i].number, notes[i].number) << i;
+    EXPECT_EQ(want[i].length, notes[i].length) << i;
+    EXPECT_EQ(want[i].kind, notes[i].kind) << i;
+    EXPECT_EQ(want[i].text, notes[i].text) << i;
+    EXPECT_EQ(want[i].words, notes[i].words) << i;
   }
-  EXPECT_EQ(std::string(600, 'a') + "\nb", all);
-  EXPECT_EQ(0, next_menu_line(line, menu_line_limit, h)) << "stays at the end";
-  dos_close(h);
+  EXPECT_EQ(2, menu_.foreground);
 }
 
-TEST_F(MenuFile, EmptyMenusAreFatal) {
+TEST_F(MenuFile, MenusWithoutItemsHaveNoCommands) {
   for (const char* text : {"", "\n\n   \n", "one\ntwo\n",
                            "\x1A"
                            "1 A a\n",
-                           "40000 A a\n"}) {
-    start_clean_shell();
-    exit_capture r = capture_exit([&] { load_menu_text(text); });
-    EXPECT_EQ(1, r.status) << text;
-    EXPECT_EQ("no commands defined\n", r.err) << text;
+                           "40000 A a\n", "SET COLOR FOREGRND 3\n"}) {
+    menu_file menu;
+    menu.foreground = 99;
+    EXPECT_EQ(menu_no_commands, load_menu_text(text, &menu)) << text;
+    EXPECT_EQ(nullptr, menu.first) << text;
+    EXPECT_EQ(0, menu.item_count) << text;
+    EXPECT_EQ(7, menu.foreground) << text << ": a failed load leaves the record empty";
   }
 }
 
@@ -196,7 +225,6 @@ TEST_F(MenuFile, Utf8Labels) {
 class MenuFilePosix : public testing::Test {
  protected:
   void SetUp() override {
-    shell_state_reset();
     char tmpl[] = "/tmp/vzmenuXXXXXX";
     root_ = mkdtemp(tmpl);
     for (const char* d : {"/a", "/b", "/c"}) std::filesystem::create_directory(root_ + d);
@@ -206,7 +234,6 @@ class MenuFilePosix : public testing::Test {
   void TearDown() override {
     setenv("PATH", old_path_.c_str(), 1);
     std::filesystem::remove_all(root_);
-    shell_state_reset();
   }
   void write(const std::string& rel, const std::string& text) {
     std::ofstream(root_ + rel) << text;
@@ -246,15 +273,13 @@ TEST_F(MenuFilePosix, ADirectoryNamedLikeTheMenuReadsAsEmpty) {
   std::string name = root_ + "/a/vurudoza.asc";
   std::string found;
   EXPECT_EQ(1, find_menu_file(name.c_str(), &found));
-  shell.read_buffer = static_cast<unsigned char*>(std::malloc(read_buffer_size));
-  exit_capture r = capture_exit([&] { load_menu(name.c_str()); });
-  EXPECT_EQ(1, r.status);
-  EXPECT_EQ("no commands defined\n", r.err);
+  menu_file menu;
+  EXPECT_EQ(menu_no_commands, menu_file_load(name.c_str(), &menu));
 }
 
-TEST_F(MenuFilePosix, MissingMenuIsFatal) {
+TEST_F(MenuFilePosix, MissingMenuIsNotFound) {
   setenv("PATH", (root_ + "/a").c_str(), 1);
-  exit_capture r = capture_exit([&] { load_menu("absent.asc"); });
-  EXPECT_EQ(1, r.status);
-  EXPECT_EQ("can't find absent.asc", r.err);
+  menu_file menu;
+  EXPECT_EQ(menu_not_found, menu_file_load("absent.asc", &menu));
+  EXPECT_STREQ("can't find ", menu_load_error(menu_not_found)) << "the shell adds the name";
 }

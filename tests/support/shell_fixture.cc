@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "menu/menu_file.h"
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
@@ -39,20 +37,10 @@ void start_clean_shell() {
   test_console_start();
 }
 
-menu_item* load_menu_text(const std::string& text) {
+int load_menu_text(const std::string& text, menu_file* out) {
   test_dos.files["/vurudoza.asc"] = text;
   test_dos.cwd = "/";
-  shell.read_buffer = static_cast<unsigned char*>(std::malloc(read_buffer_size));
-  shell.read_pos = shell.read_end = 0;
-  shell.end_seen = false;
-  menu_item* first = load_menu("/vurudoza.asc");
-  std::free(shell.read_buffer);
-  shell.read_buffer = nullptr;
-  return first;
-}
-
-void free_menu(menu_item* first) {
-  release_menu(first);
+  return menu_file_load("/vurudoza.asc", out);
 }
 
 std::string ring_labels(menu_item* first) {

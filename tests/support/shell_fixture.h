@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "menu/menu_item.h"
+#include "menu/menu_file.h"
 
 // Thrown by the trapped exit in place of ending the process.
 struct shell_exit_called {
@@ -22,11 +22,9 @@ exit_capture capture_exit(const std::function<void()>& fn);
 // Resets shell_state and installs the in-memory DOS services and the test console.
 void start_clean_shell();
 
-// Loads a menu whose file holds text, through the in-memory DOS services.
-menu_item* load_menu_text(const std::string& text);
-
-// Releases a ring built by load_menu (the shell itself never does).
-void free_menu(menu_item* first);
+// Loads a menu whose file holds text, through the in-memory DOS services; returns
+// menu_file_load's result. The caller releases the ring.
+int load_menu_text(const std::string& text, menu_file* out);
 
 // The ring's labels in order, joined with "|".
 std::string ring_labels(menu_item* first);

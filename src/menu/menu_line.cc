@@ -1,0 +1,71 @@
+// Classifying a menu line: blank, one word, colour directive, id out of range, or an item.
+#include "menu/menu_line.h"
+
+#include <cstring>
+
+#include "menu/label_utf8.h"
+#include "menu/text.h"
+
+namespace {
+
+// What the words are as a colour directive; *value gets the number of a known one.
+int read_color_directive(int count, char* const* words, int* value) {
+  if (count < 4) return directive_none;
+  if (!prefix_match(words[0], "SET") || !prefix_match(words[1], "COLOR")) return directive_none;
+  int kind;
+  if (prefix_match(words[2], "FOREGRND"))
+    kind = directive_foreground;
+  else if (prefix_match(words[2], "BACKGRND"))
+    kind = directive_background;
+  else
+    return directive_unknown;
+  if (words[3][0] < '0' || words[3][0] > '9') return directive_none;
+  *value = read_decimal(words[3]);
+  return kind;
+}
+
+// Copies at most a line piece of word into to, which holds menu_line_limit + 1 bytes.
+void copy_word(char* to, const char* word) {
+  size_t n = strnlen(word, menu_line_limit);
+  std::memcpy(to, word, n);
+  to[n] = 0;
+}
+
+// Converted first so that the cut counts characters, not UTF-8 bytes.
+void take_label(const char* word, menu_line* line) {
+  char text[menu_line_limit + 1];
+  copy_word(text, word);
+  line->label_length = convert_label_utf8(text);
+  copy_word(line->label, text);
+  line->label[menu_label_limit] = 0;
+}
+
+}  // namespace
+
+menu_line classify_menu_line(int count, char* const* words) {
+  menu_line line;
+  if (count < 1) return line;
+  if (count < 2) {
+    line.kind = line_one_word;
+    return line;
+  }
+  line.directive = read_color_directive(count, words, &line.value);
+  if (line.directive != directive_none) {
+    line.kind = line_directive;
+    int top = line.directive == directive_foreground ? menu_foreground_top : menu_background_top;
+    line.sets_colour = line.directive != directive_unknown && line.value >= 0 && line.value <= top;
+    return line;
+  }
+  line.id = read_decimal(words[0]);
+  if (line.id < 0 || line.id > 255) {
+    line.kind = line_bad_id;
+    return line;
+  }
+  line.kind = line_item;
+  take_label(words[1], &line);
+  if (count > 2) {
+    copy_word(line.command, words[2]);
+    trim_blanks(line.command);
+  }
+  return line;
+}

@@ -1,0 +1,26 @@
+// What the loader makes of one line of a menu file, told from the line's words alone.
+#pragma once
+
+constexpr int menu_line_limit = 132;     // characters per line piece
+constexpr int menu_label_limit = 22;     // characters of a label the menu shows
+constexpr int menu_foreground_top = 15;  // a directive sets text colours 0 up to this
+constexpr int menu_background_top = 7;   // and background colours 0 up to this
+
+enum { line_blank, line_one_word, line_directive, line_bad_id, line_item };
+enum { directive_none, directive_unknown, directive_foreground, directive_background };
+
+// How one line reads. Self-contained: nothing in it points into the words it came from.
+struct menu_line {
+  int kind = line_blank;
+  int directive = directive_none;  // directives: which one
+  int value = 0;                   // directives: the number given
+  bool sets_colour = false;        // directives: the number is in range, so the colour is set
+  int id = 0;                      // items and bad ids: the first word's number
+  int label_length = 0;            // items: label characters before the cut
+  char label[menu_label_limit + 1] = {};   // items: the label as shown (UTF-8 converted, cut)
+  char command[menu_line_limit + 1] = {};  // items: the command, blanks at its ends cut
+};
+
+// Classifies a line split into count words (at most 4; no words is a blank line). Words
+// longer than a line piece are taken only up to menu_line_limit bytes.
+menu_line classify_menu_line(int count, char* const* words);

@@ -1,0 +1,82 @@
+// Classifying a menu line from its words: each kind, the id, the label and command it gives.
+#include "menu/menu_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "menu/text.h"
+
+namespace {
+
+// Splits text as the loader does and classifies it.
+menu_line classify(std::string text) {
+  char* words[4];
+  int count = split_words(text.data(), words, 4);
+  return classify_menu_line(count, words);
+}
+
+}  // namespace
+
+TEST(MenuLine, KindsIdsLabelsAndCommands) {
+  static const struct {
+    const char* text;
+    int kind, id;
+    const char* label;
+    const char* command;
+  } cases[] = {
+      {"", line_blank, 0, "", ""},
+      {"lonely", line_one_word, 0, "", ""},
+      {"\"two words\"", line_one_word, 0, "", ""},
+      {"1 Edit", line_item, 1, "Edit", ""},
+      {"7 \"Spread sheet\" \" calc -x \" ignored", line_item, 7, "Spread sheet", "calc -x"},
+      {"255 Top t", line_item, 255, "Top", "t"},
+      {"256 Big b", line_bad_id, 256, "", ""},
+      {"-1 Low l", line_bad_id, -1, "", ""},
+      {"40000 Neg n", line_bad_id, -25536, "", ""},
+      {"65536 Wrap w", line_item, 0, "Wrap", "w"},
+      {"# comment line", line_item, 0, "comment", "line"},
+      {"SET COLOR FOREGRND", line_item, 0, "COLOR", "FOREGRND"},
+      {"1 \""
+       "0123456789012345678901234"
+       "\" p",
+       line_item, 1, "0123456789012345678901", "p"},
+      {"1 \"Caf\xC3\xA9\" c", line_item, 1, "Caf\x82", "c"},
+      {"1 \"  \" \"   \"", line_item, 1, "  ", ""},
+  };
+  for (const auto& c : cases) {
+    menu_line line = classify(c.text);
+    EXPECT_EQ(c.kind, line.kind) << c.text;
+    EXPECT_EQ(c.id, line.id) << c.text;
+    EXPECT_STREQ(c.label, line.label) << c.text;
+    EXPECT_STREQ(c.command, line.command) << c.text;
+  }
+  EXPECT_EQ(25, classify("1 \"0123456789012345678901234\" p").label_length) << "before the cut";
+  EXPECT_EQ(4, classify("1 \"Caf\xC3\xA9\" c").label_length) << "characters, not bytes";
+}
+
+TEST(MenuLine, ColourDirectivesAndTheirRanges) {
+  static const struct {
+    const char* text;
+    int directive, value;
+    bool sets;
+  } cases[] = {
+      {"SET COLOR FOREGRND 0", directive_foreground, 0, true},
+      {"SET COLOR FOREGRND 15", directive_foreground, 15, true},
+      {"SET COLOR FOREGRND 16", directive_foreground, 16, false},
+      {"SET COLOR BACKGRND 7", directive_background, 7, true},
+      {"SET COLOR BACKGRND 8", directive_background, 8, false},
+      {"s c b 65535", directive_background, -1, false},
+      {"Se Col Back 4x", directive_background, 4, true},
+      {"SET COLOR BORDER 3", directive_unknown, 0, false},
+      {"SET COLOR FOREGROUND 3", directive_unknown, 0, false},
+  };
+  for (const auto& c : cases) {
+    menu_line line = classify(c.text);
+    EXPECT_EQ(line_directive, line.kind) << c.text;
+    EXPECT_EQ(c.directive, line.directive) << c.text;
+    EXPECT_EQ(c.value, line.value) << c.text;
+    EXPECT_EQ(c.sets, line.sets_colour) << c.text;
+  }
+}
