@@ -1,35 +1,22 @@
 // vurudoza-check: reads a menu file exactly as the shell does and says how each line was read.
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "check/check_report.h"
 #include "menu/menu_file.h"
 #include "menu/text.h"
 #include "platform/cp437.h"
-#include "platform/dos.h"
-#include "platform/program_lookup.h"
-#include "shell/runner.h"
+#include "shell/shell_state.h"
 #include "shell/startup.h"
 
-namespace {
+std::string line_prefix(int number) {
+  return "line " + std::to_string(number) + ": ";
+}
 
-struct checked_item {
-  int line;
-  int id;
-  std::string label;
-  std::string command;
-};
-
-struct check_report {
-  std::vector<checked_item> items;
-  std::vector<std::string> warnings;
-  int last_line = 0;
-};
-
-// A label or command as the screen shows it: code page 437 glyphs, in UTF-8.
 std::string quoted(const std::string& s) {
   std::string out = "\"";
   for (unsigned char c : s) {
@@ -40,40 +27,66 @@ std::string quoted(const std::string& s) {
   return out + "\"";
 }
 
+std::string as_written(const std::string& s) {
+  return "\"" + s + "\"";
+}
+
+namespace {
+
 std::string kind_of_id(int id) {
   if (id == 0) return "quit";
   return id < 100 ? "chain-aware" : "plain";
 }
 
-void describe_directive(const menu_line_note& note) {
-  int kind = note.line->directive, value = note.line->value;
-  if (kind == directive_unknown) {
+void describe_directive(const menu_line_note& note, check_report* report) {
+  const menu_line& line = *note.line;
+  if (line.directive == directive_unknown) {
     std::printf("%4d: skipped   colour directive with unknown word %s\n", note.number,
                 quoted(note.words[2]).c_str());
     return;
   }
-  bool fore = kind == directive_foreground;
+  bool fore = line.directive == directive_foreground;
   int top = fore ? menu_foreground_top : menu_background_top;
   const char* what = fore ? "text colour" : "background colour";
-  if (!note.line->sets_colour)
-    std::printf("%4d: skipped   %s %d is out of range 0-%d\n", note.number, what, value, top);
-  else
-    std::printf("%4d: colour    %s %d\n", note.number, what, value);
+  if (!line.sets_colour) {
+    std::printf("%4d: skipped   %s %d is out of range 0-%d\n", note.number, what, line.value, top);
+    return;
+  }
+  std::printf("%4d: colour    %s %d\n", note.number, what, line.value);
+  (fore ? report->foreground_line : report->background_line) = note.number;
+}
+
+// What a piece became, for the warning about a line read in pieces.
+std::string piece_became(const menu_line_note& note) {
+  switch (note.line->kind) {
+    case line_one_word:
+      return "a skipped one-word line";
+    case line_directive:
+      return "a colour directive";
+    case line_bad_id:
+      return "a skipped line (id out of range)";
+    case line_item:
+      return "item id " + std::to_string(note.item->id) + " " + quoted(note.item->label);
+  }
+  return "";
 }
 
 void on_line(const menu_line_note& note, void* context) {
   auto* report = static_cast<check_report*>(context);
+  // A piece after the first of its line continues it: a blank one is no line of its own.
+  bool continued = note.number == report->pieces.number;
+  note_piece(note, piece_became(note), report);
   report->last_line = note.number;
   switch (note.line->kind) {
     case line_blank:
-      if (note.length == 0) break;  // the end of the file, not a line
+      if (note.length == 0 || continued) break;  // the end of the file, or a long line's end
       std::printf("%4d: skipped   blank line\n", note.number);
       break;
     case line_one_word:
       std::printf("%4d: skipped   one word only\n", note.number);
       break;
     case line_directive:
-      describe_directive(note);
+      describe_directive(note, report);
       break;
     case line_bad_id:
       std::printf("%4d: skipped   id %d is out of range 0-255\n", note.number, note.line->id);
@@ -87,9 +100,10 @@ void on_line(const menu_line_note& note, void* context) {
       std::printf("\n");
       report->items.push_back({note.number, item->id, item->label, item->command});
       if (note.line->label_length > menu_label_limit)
-        report->warnings.push_back("line " + std::to_string(note.number) + ": label cut at " +
+        report->warnings.push_back(line_prefix(note.number) + "label cut at " +
                                    std::to_string(menu_label_limit) + " characters, shown as " +
                                    quoted(item->label));
+      note_line_words(note, report);
       break;
     }
   }
@@ -163,23 +177,23 @@ void note_shared_letters(const check_report& report, std::vector<std::string>* o
   }
 }
 
-// The runner's own rules: the same extension cut and the same lookup, as things are now.
-void note_programs(const check_report& report, std::vector<std::string>* out) {
-  for (const auto& it : report.items) {
-    if (it.id == 0 || it.command.empty()) continue;
-    std::string text = it.command;
-    char* words[64];
-    if (split_words(text.data(), words, 64) < 1) continue;
-    std::string word = words[0];
-    cut_extension(words[0]);
-    std::string line = "line " + std::to_string(it.line) + ": ";
-    if (word != words[0])
-      out->push_back(line + "program word " + quoted(word) +
-                     " loses its extension: the shell runs " + quoted(words[0]));
-    std::string found;
-    if (!lookup_program(words[0], dos_getenv("PATH"), &found))
-      out->push_back(line + "program " + quoted(words[0]) + " cannot be found or run now");
+// Colours in force that hide the bar, by the shell's own settling of the colours.
+void note_colours(const menu_file& menu, const check_report& report,
+                  std::vector<std::string>* out) {
+  if (menu.foreground == menu.background) {
+    out->push_back("text and background colour are both " + std::to_string(menu.foreground) +
+                   ": the shell shows light grey on black instead");
+    return;
   }
+  shell.foreground = menu.foreground;
+  shell.background = menu.background;
+  settle_colours();
+  if (shell.normal_attr != shell.highlight_attr) return;
+  out->push_back(line_prefix(std::max(report.foreground_line, report.background_line)) +
+                 "text colour " + std::to_string(menu.foreground) + " on background colour " +
+                 std::to_string(menu.background) +
+                 " gives a highlight no different from the normal text, so the bar cannot be "
+                 "seen; choose another text or background colour");
 }
 
 int usage() {
@@ -204,14 +218,12 @@ int main(int argc, char** argv) {
     if (rc == menu_not_found) std::fputs(name, stderr);
     return 1;
   }
+  finish_pieces(&report);
   if (menu.item_count == menu_max_items) note_unread_lines(found, report.last_line, &report);
   note_shared_ids(report, &report.warnings);
   note_shared_letters(report, &report.warnings);
   note_programs(report, &report.warnings);
-  if (menu.foreground == menu.background)
-    report.warnings.push_back("text and background colour are both " +
-                              std::to_string(menu.foreground) +
-                              ": the shell shows light grey on black instead");
+  note_colours(menu, report, &report.warnings);
   std::printf("%d item(s)\n", menu.item_count);
   for (const auto& w : report.warnings) std::printf("warning: %s\n", w.c_str());
   release_menu(menu.first);

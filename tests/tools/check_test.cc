@@ -12,10 +12,23 @@ namespace {
 const std::string check_binary = VZ_BUILD_DIR "/vurudoza-check";
 const std::string fixtures = VZ_SOURCE_DIR "/tests/tools/fixtures";
 
-process_result check(const std::vector<std::string>& args, const std::string& cwd = fixtures) {
+process_result check(const std::vector<std::string>& args, const std::string& cwd = fixtures,
+                     const std::string& path = "/nonexistent") {
   std::vector<std::string> argv = {check_binary};
   argv.insert(argv.end(), args.begin(), args.end());
-  return run_process(argv, cwd, {"PATH=/nonexistent"});
+  return run_process(argv, cwd, {"PATH=" + path});
+}
+
+// The warnings of a report, without their "warning: " prefix.
+std::vector<std::string> warnings_of(const std::string& out) {
+  std::vector<std::string> found;
+  const std::string mark = "warning: ";
+  for (size_t at = 0; (at = out.find(mark, at)) != std::string::npos;) {
+    size_t end = out.find('\n', at);
+    found.push_back(out.substr(at + mark.size(), end - at - mark.size()));
+    at = end;
+  }
+  return found;
 }
 
 }  // namespace
@@ -37,7 +50,9 @@ TEST(MenuCheck, ReportsEveryLineAndTheWarnings) {
       "  10: item      id 7 \"Golf\" chain-aware: \"golf\"\n"
       "  11: item      id 2 \"\xC3\xA9t\xC3\xA9\" chain-aware: \"x\"\n"
       "  12: item      id 0 \"Quit\" quit\n"
-      "5 item(s)\n"
+      "  13: item      id 99 \"Ninety\" chain-aware: \"ninety\"\n"
+      "  14: item      id 100 \"Hundred\" plain: \"hundred\"\n"
+      "7 item(s)\n"
       "warning: line 8: label cut at 22 characters, shown as \"A label that is far to\"\n"
       "warning: id 7 is on lines 9, 10: a hand-over to 7 reaches the first of them after the "
       "item that hands over\n"
@@ -45,11 +60,15 @@ TEST(MenuCheck, ReportsEveryLineAndTheWarnings) {
       "presses\n"
       "warning: line 11: label \"\xC3\xA9t\xC3\xA9\" starts with a character the letter search "
       "cannot find\n"
-      "warning: line 8: program word \"prog.bat\" loses its extension: the shell runs \"prog\"\n"
+      "warning: line 8: program word \"prog.bat\" loses its extension: the shell runs \"prog\" "
+      "instead, which cannot be found; run it through a wrapper or a symbolic link whose name has "
+      "no dot\n"
       "warning: line 8: program \"prog\" cannot be found or run now\n"
       "warning: line 9: program \"/nonexistent/games\" cannot be found or run now\n"
       "warning: line 10: program \"golf\" cannot be found or run now\n"
       "warning: line 11: program \"x\" cannot be found or run now\n"
+      "warning: line 13: program \"ninety\" cannot be found or run now\n"
+      "warning: line 14: program \"hundred\" cannot be found or run now\n"
       "warning: text and background colour are both 3: the shell shows light grey on black "
       "instead\n",
       r.out);
@@ -110,4 +129,128 @@ TEST(MenuCheck, RefusedMenusAndUsage) {
     EXPECT_EQ(c.status, r.status) << c.args[0];
     EXPECT_EQ(c.err, r.err) << c.args[0];
   }
+}
+
+// Each trap a menu author walks into, in a fixture of its own, with exactly the warnings it
+// gives; programs are named by their full paths so that only the trap itself is reported.
+TEST(MenuCheck, WarningsBeforeTheyBite) {
+  static const struct {
+    const char* fixture;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"not_a_number.asc",
+       {
+           "line 1: first word \"#\" is not a number, so the line is a Quit item (id 0); menu "
+           "files have no comments: remove the line",
+           "line 2: first word \"SET\" is not a number, so the line is a Quit item (id 0); a "
+           "colour directive reads SET COLOR FOREGRND n or SET COLOR BACKGRND n",
+           "line 3: first word \"s\" is not a number, so the line is a Quit item (id 0); a colour "
+           "directive reads SET COLOR FOREGRND n or SET COLOR BACKGRND n",
+           "line 4: id 65536 is read as 0, as numbers wrap at 65536, so the line is a Quit item; "
+           "ids run from 0 to 255",
+           "line 5: id 65637 is read as 101, as numbers wrap at 65536; ids run from 0 to 255",
+           "line 6: first word \"105x\" is not a number, so the shell reads id 105 from its first "
+           "digits; begin the line with its id: 0 quits, 1-99 chain-aware, 100-255 plain",
+       }},
+      {"extra_words.asc",
+       {
+           "line 1: words after the third are ignored: \"-l\"; put a command and its arguments in "
+           "quotes, as in 1 Edit \"vi notes\"",
+           "line 2: words after the third are ignored: \"notes more\"; put a command and its "
+           "arguments in quotes, as in 1 Edit \"vi notes\"",
+       }},
+      {"long_line.asc",
+       {
+           "line 2: the line is longer than 132 characters and is read in pieces: characters 1-132 "
+           "became item id 101 \"Long\", characters 133 on became item id 109 \"Rest\"; keep lines "
+           "to 132 characters (a long command can go in a script)",
+       }},
+      {"quotes.asc",
+       {
+           "line 1: label reads as \"\" /bin/ls\": \"\" does not make an empty word: the second "
+           "quote begins the text, which runs to the next quote; give the word at least one "
+           "character",
+           "line 2: words after the third are ignored: \"/bin/echo\"; put a command and its "
+           "arguments in quotes, as in 1 Edit \"vi notes\"",
+           "line 2: label reads as \"Say \": a quoted word ends at the next quote, and the text "
+           "after it begins a word of its own; quotes cannot be nested, leave the inner ones out",
+           "line 3: label reads as \"Unclosed /bin/ls\": its quote is never closed, so it runs to "
+           "the end of the line; close the quote",
+           "line 4: label reads as \"Word\"s\"\": a quote inside a word is kept as a character and "
+           "groups nothing; put the quotes around the whole word",
+           "line 5: words after the third are ignored: \"-l\"\"\"; put a command and its arguments "
+           "in quotes, as in 1 Edit \"vi notes\"",
+           "line 5: command reads as \"/bin/ls\": a quoted word ends at the next quote, and the "
+           "text after it begins a word of its own; quotes cannot be nested, leave the inner ones "
+           "out",
+           "line 2: command \"hi\"\"\" has shell syntax in it (\"), which reaches the program as "
+           "plain words: nothing is run through a shell; put the command in a script and run the "
+           "script",
+           "line 2: program \"hi\"\"\" cannot be found or run now",
+       }},
+      {"shell_syntax.asc",
+       {
+           "line 1: command \"/bin/ls *.txt\" has shell syntax in it (*), which reaches the "
+           "program as plain words: nothing is run through a shell; put the command in a script "
+           "and run the script",
+           "line 2: command \"/bin/ls | more\" has shell syntax in it (|), which reaches the "
+           "program as plain words: nothing is run through a shell; put the command in a script "
+           "and run the script",
+           "line 3: command \"/bin/ls ~; /bin/ls\" has shell syntax in it (~ ;), which reaches the "
+           "program as plain words: nothing is run through a shell; put the command in a script "
+           "and run the script",
+           "line 4: command \"/bin/echo $HOME > out\" has shell syntax in it ($ >), which reaches "
+           "the program as plain words: nothing is run through a shell; put the command in a "
+           "script and run the script",
+           "line 5: command \"/bin/echo 'hi'\" has shell syntax in it ('), which reaches the "
+           "program as plain words: nothing is run through a shell; put the command in a script "
+           "and run the script",
+       }},
+      {"highlight.asc",
+       {
+           "line 2: text colour 9 on background colour 1 gives a highlight no different from the "
+           "normal text, so the bar cannot be seen; choose another text or background colour",
+       }},
+      {"chain_system.asc",
+       {
+           "line 1: id 5 is chain-aware, but /bin/ls is a system program: it is given the -e word "
+           "and its exit code steers the shell; give it an id of 100-255",
+           "line 2: id 99 is chain-aware, but /bin/true is a system program: it is given the -e "
+           "word and its exit code steers the shell; give it an id of 100-255",
+       }},
+      {"programs.asc",
+       {
+           "line 1: program word \"tool.sh\" loses its extension: the shell runs \"tool\" instead, "
+           "which is ./tool; run it through a wrapper or a symbolic link whose name has no dot",
+           "line 1: program \"tool\" is found in the current directory (./tool) ahead of PATH, so "
+           "whatever is there when the shell starts runs; start the shell from a directory you "
+           "trust, or give the program's full path",
+           "line 2: program \"tool\" is found in the current directory (./tool) ahead of PATH, so "
+           "whatever is there when the shell starts runs; start the shell from a directory you "
+           "trust, or give the program's full path",
+           "line 4: program word \"/opt/app-1.2/bin/run\" loses its extension: the shell runs "
+           "\"/opt/app-1\" instead, which cannot be found; run it through a wrapper or a symbolic "
+           "link whose name has no dot",
+           "line 4: program \"/opt/app-1\" cannot be found or run now",
+       }},
+  };
+  for (const auto& c : cases) {
+    process_result r = check({c.fixture});
+    EXPECT_EQ(0, r.status) << c.fixture << r.err;
+    EXPECT_EQ(c.warnings, warnings_of(r.out)) << c.fixture << "\n" << r.out;
+  }
+}
+
+TEST(MenuCheck, AMenuWithoutProblemsGivesNoWarning) {
+  process_result r = check({"clean.asc"}, fixtures, fixtures + "/bin:/usr/bin:/bin");
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_NE(std::string::npos, r.out.find("4 item(s)\n")) << r.out;
+  EXPECT_EQ(std::vector<std::string>{}, warnings_of(r.out)) << r.out;
+}
+
+// A line of exactly 132 characters is read whole: its line feed is no blank line of its own.
+TEST(MenuCheck, ALineOfExactlyAPieceIsOneLine) {
+  process_result r = check({"long_line.asc"});
+  EXPECT_NE(std::string::npos, r.out.find("   3: item      id 102 \"Exactly\""));
+  EXPECT_EQ(std::string::npos, r.out.find("blank line")) << r.out;
 }

@@ -1,0 +1,47 @@
+// The menu checker's findings while it reads a menu: the items, the warnings, the line in hand.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "menu/menu_file.h"
+
+struct checked_item {
+  int line = 0;
+  int id = 0;
+  std::string label;    // as the menu shows it
+  std::string command;  // as the runner gets it
+};
+
+// The pieces of one line, gathered until the next line starts.
+struct line_pieces {
+  int number = 0;                   // the line they belong to
+  std::vector<int> lengths;         // characters in each piece as read
+  std::vector<std::string> became;  // what each piece became, "" for nothing
+};
+
+struct check_report {
+  std::vector<checked_item> items;
+  std::vector<std::string> warnings;
+  int last_line = 0;        // line of the last piece read
+  line_pieces pieces;       // the line being read
+  int foreground_line = 0;  // the directive that set the text colour in force, 0 for none
+  int background_line = 0;  // and the one that set the background
+};
+
+// "line N: ", the start of most warnings.
+std::string line_prefix(int number);
+// A label as the screen shows it: code page 437 glyphs, in UTF-8, in double quotes.
+std::string quoted(const std::string& s);
+// Text from the file as written, in double quotes.
+std::string as_written(const std::string& s);
+
+// Warnings about how an item line's words were read: a first word that is not its id, words
+// past the third, quotes that do not group the way they look.
+void note_line_words(const menu_line_note& note, check_report* report);
+// Records what a piece became ("" for nothing); the pieces of a line longer than a piece that
+// made something are told when the next line starts, or by finish_pieces at the end.
+void note_piece(const menu_line_note& note, const std::string& became, check_report* report);
+void finish_pieces(check_report* report);
+// Warnings about each item's program by the runner's own rules: shell syntax, the extension
+// cut, the lookup (current directory first), and system programs given a chain-aware id.
+void note_programs(const check_report& report, std::vector<std::string>* out);
