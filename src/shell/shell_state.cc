@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "screen/screen_state.h"
 #include "shell/signals.h"
 
 shell_state shell;
@@ -11,5 +12,6 @@ void shell_state_reset() {
   std::free(shell.work_buffer);
   std::free(shell.read_buffer);
   shell = shell_state{};
+  screen_state_reset();
   note_exchange_path("");
 }

@@ -10,8 +10,8 @@
 
 #include "platform/cp437.h"
 #include "pty_harness.h"
+#include "screen/banner.h"
 #include "screen/banner_picture.h"
-#include "shell/shell_state.h"
 
 namespace {
 
