@@ -1,16 +1,13 @@
 // The shell's life: start-up in its fixed order, the show-choose-run loop, shutdown.
 #include "shell/main_loop.h"
 
-#include <cstdlib>
-#include <cstring>
+#include <string>
 
-#include "menu/menu_file.h"
 #include "platform/console.h"
 #include "platform/exit_signal.h"
 #include "screen/banner.h"
 #include "screen/choose.h"
 #include "screen/menu_box.h"
-#include "screen/random.h"
 #include "shell/fatal.h"
 #include "shell/runner.h"
 #include "shell/shell_state.h"
@@ -19,36 +16,10 @@
 #include "shell/usage.h"
 #include "term/terminal.h"
 
-namespace {
-
-unsigned char* allocate_or_die(size_t size) {
-  auto* p = static_cast<unsigned char*>(std::malloc(size));
-  if (!p) fatal_exit("not enough memory");
-  return p;
-}
-
-menu_item* load_menu_file(const char* name) {
-  shell.read_buffer = allocate_or_die(read_buffer_size);
-  shell.read_pos = shell.read_end = 0;
-  shell.end_seen = false;
-  menu_item* first = load_menu(name);
-  shell.menu = first;
-  std::free(shell.read_buffer);
-  shell.read_buffer = nullptr;
-  return first;
-}
-
-}  // namespace
-
 int shell_main(int argc, char** argv) {
   if (print_usage_if_asked(argc, argv)) return 0;
   install_signal_handlers();
-  const char* name = parse_command_line(argc, argv);
-  make_exchange_file();
-  seed_random();
-  menu_item* first = load_menu_file(name);
-  settle_colours();
-  shell.work_buffer = allocate_or_die(work_buffer_size);
+  menu_item* first = shell_start(argc, argv);
   check_exit_signal();
 
   // Only now, with the menu loaded, is the terminal taken over: start-up messages stay clean.
@@ -67,8 +38,8 @@ void main_loop(menu_item* first) {
     clear_screen(shell.normal_attr);
     draw_banner(shell.work_buffer, shell.normal_attr);
     draw_menu_box(shell.normal_attr, menu_title, shell.item_count);
-    place_items(first, 5, 50);
-    menu_item* chosen = choose_item(first);
+    place_items(first, 5, 50, shell.normal_attr);
+    menu_item* chosen = choose_item(first, shell.normal_attr, shell.highlight_attr);
     if (!chosen || chosen->id == 0) return;
     clear_screen(shell.normal_attr);
     set_cursor(0, 0);

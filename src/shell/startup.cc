@@ -1,10 +1,37 @@
-// Start-up: options, exchange file, colours.
+// Start-up: options, exchange file, colours, and all of it in order before the terminal is taken.
 #include "shell/startup.h"
 
+#include <cstdlib>
+
+#include "menu/menu_file.h"
 #include "menu/text.h"
 #include "platform/dos.h"
+#include "screen/banner.h"
+#include "screen/random.h"
+#include "shell/fatal.h"
 #include "shell/shell_state.h"
 #include "shell/signals.h"
+
+namespace {
+
+unsigned char* allocate_or_die(size_t size) {
+  auto* p = static_cast<unsigned char*>(std::malloc(size));
+  if (!p) fatal_exit("not enough memory");
+  return p;
+}
+
+menu_item* load_menu_file(const char* name) {
+  shell.read_buffer = allocate_or_die(read_buffer_size);
+  shell.read_pos = shell.read_end = 0;
+  shell.end_seen = false;
+  menu_item* first = load_menu(name);
+  shell.menu = first;
+  std::free(shell.read_buffer);
+  shell.read_buffer = nullptr;
+  return first;
+}
+
+}  // namespace
 
 int parse_option(const char* word) {
   if (word[0] != '-') return 0;
@@ -62,4 +89,14 @@ void settle_colours() {
   shell.normal_attr = static_cast<uint16_t>((bg & 7) * 16 + fg);
   // The highlight swaps the colours and keeps the foreground's intensity on the new foreground.
   shell.highlight_attr = static_cast<uint16_t>((fg & 7) * 16 + (fg & 8) + bg);
+}
+
+menu_item* shell_start(int argc, char** argv) {
+  const char* name = parse_command_line(argc, argv);
+  make_exchange_file();
+  seed_random();
+  menu_item* first = load_menu_file(name);
+  settle_colours();
+  shell.work_buffer = allocate_or_die(work_buffer_size);
+  return first;
 }

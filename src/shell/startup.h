@@ -1,6 +1,8 @@
 // Start-up: the command line, the exchange file, the colours.
 #pragma once
 
+#include "menu/menu_item.h"
+
 constexpr const char* default_menu_name = "vurudoza.asc";
 
 // 1 for a word that begins with "-" (reading any -F<n> or -B<n> in it), else 0.
@@ -11,3 +13,8 @@ const char* parse_command_line(int argc, char** argv);
 void make_exchange_file();
 // Applies the option colours and computes normal_attr and highlight_attr.
 void settle_colours();
+
+// Everything the shell does before it takes the terminal, in order: the options, the exchange
+// file, the picture's seed, the menu (kept in shell.menu), the colours, the work buffer.
+// Returns the menu's first item; a missing or empty menu, or no memory, is a fatal exit.
+menu_item* shell_start(int argc, char** argv);
