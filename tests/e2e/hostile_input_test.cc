@@ -5,14 +5,15 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "menu/menu_file.h"
 #include "menu/menu_item.h"
+#include "menu_text.h"
 #include "shell/shell_state.h"
-#include "shell_fixture.h"
 #include "shell_session.h"
 
 namespace {
@@ -36,19 +37,30 @@ std::string repeat(const std::string& piece, size_t total) {
   return out;
 }
 
-// The ring is whole and every item within the limits of a menu.
-void expect_sound_ring(menu_item* first) {
+// What is wrong with the ring: "" when it is whole, every item within the limits of a menu
+// and the count right.
+std::string ring_fault(menu_item* first) {
   int count = 0;
   menu_item* item = first;
   do {
-    EXPECT_EQ(item, item->next->prev);
-    EXPECT_GE(item->id, 0);
-    EXPECT_LE(item->id, 255);
-    EXPECT_LE(std::strlen(item->label), static_cast<size_t>(menu_label_limit));
+    if (item->next->prev != item) return "links broken at id " + std::to_string(item->id);
+    if (item->id < 0 || item->id > 255) return "id " + std::to_string(item->id);
+    if (std::strlen(item->label) > menu_label_limit) return std::string("label ") + item->label;
     item = item->next;
-    ASSERT_LE(++count, menu_max_items);
+    if (++count > menu_max_items) return "more than 15 items";
   } while (item != first);
-  EXPECT_EQ(shell.item_count, count);
+  if (count != shell.item_count) return "item_count " + std::to_string(shell.item_count);
+  return "";
+}
+
+// Loads text in a child process, where an empty menu's fatal exit ends only the child, which
+// then reports the ring's labels and any fault in it on standard output.
+process_result load_in_child(const std::string& text) {
+  return run_in_child([&] {
+    start_clean_shell();
+    menu_item* first = load_menu_text(text);
+    std::printf("%s\n%s", ring_labels(first).c_str(), ring_fault(first).c_str());
+  });
 }
 
 }  // namespace
@@ -71,18 +83,15 @@ TEST(HostileMenuFile, WhatIsLoadedFromHugeBinaryAndCutUpFiles) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    start_clean_shell();
-    menu_item* first = nullptr;
-    exit_capture exit = capture_exit([&] { first = load_menu_text(c.text); });
+    process_result r = load_in_child(c.text);
     if (c.labels.empty()) {
-      EXPECT_EQ(1, exit.status);
-      EXPECT_EQ("no commands defined\n", exit.err);
+      EXPECT_EQ(1, r.status);
+      EXPECT_EQ("no commands defined\n", r.err);
+      EXPECT_EQ("", r.out);
       continue;
     }
-    ASSERT_EQ(-1, exit.status) << exit.err;
-    expect_sound_ring(first);
-    EXPECT_EQ(c.labels, ring_labels(first));
-    free_menu(first);
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(c.labels + "\n", r.out) << "labels, then what is wrong with the ring";
   }
 }
 
@@ -90,7 +99,6 @@ TEST(HostileMenuFile, BinaryNoiseGivesASoundRingOrNoCommands) {
   int rings = 0;
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE(seed);
-    start_clean_shell();
     // No end mark, so all of it is read; blanks and line feeds often enough for lines of
     // several words, some of which begin with a digit.
     std::string text = noise(64 * 1024, seed);
@@ -100,15 +108,13 @@ TEST(HostileMenuFile, BinaryNoiseGivesASoundRingOrNoCommands) {
       if (i % 41 == 1) text[i] = static_cast<char>('0' + i % 10);
       if (i % 7 == 3) text[i] = ' ';
     }
-    menu_item* first = nullptr;
-    exit_capture exit = capture_exit([&] { first = load_menu_text(text); });
-    if (exit.status != -1) {
-      EXPECT_EQ(1, exit.status);
-      EXPECT_EQ("no commands defined\n", exit.err);
+    process_result r = load_in_child(text);
+    if (r.status != 0) {
+      EXPECT_EQ(1, r.status);
+      EXPECT_EQ("no commands defined\n", r.err);
       continue;
     }
-    expect_sound_ring(first);
-    free_menu(first);
+    EXPECT_EQ("", r.out.substr(r.out.find('\n') + 1)) << "what is wrong with the ring";
     ++rings;
   }
   EXPECT_GT(rings, 0) << "the noise never made an item: the test shows nothing";

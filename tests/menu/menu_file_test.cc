@@ -10,8 +10,9 @@
 #include <fstream>
 #include <string>
 
+#include "menu_text.h"
+#include "process_run.h"
 #include "shell/shell_state.h"
-#include "shell_fixture.h"
 #include "test_dos.h"
 
 namespace {
@@ -20,7 +21,7 @@ class MenuFile : public testing::Test {
  protected:
   void SetUp() override { start_clean_shell(); }
   void TearDown() override {
-    free_menu(first_);
+    release_menu(first_);
     test_dos_stop();
     shell_state_reset();
   }
@@ -103,7 +104,7 @@ TEST_F(MenuFile, LinesAndSkips) {
     } while (item != first);
     EXPECT_EQ(c.ids, ids) << c.name;
     EXPECT_EQ(7, shell.foreground) << c.name;
-    free_menu(first);
+    release_menu(first);
   }
 }
 
@@ -121,7 +122,7 @@ TEST_F(MenuFile, ColourDirectives) {
   };
   for (const auto& c : cases) {
     start_clean_shell();
-    free_menu(load_menu_text(std::string(c.text) + "1 A a\n"));
+    release_menu(load_menu_text(std::string(c.text) + "1 A a\n"));
     EXPECT_EQ(c.fg, shell.foreground) << c.text;
     EXPECT_EQ(c.bg, shell.background) << c.text;
   }
@@ -133,7 +134,7 @@ TEST_F(MenuFile, LongLinesComeInPieces) {
   menu_item* first = load(l132 + "\n2 B b\n");
   EXPECT_EQ(2, shell.item_count);
   EXPECT_EQ(std::string(128, 'c'), first->command);
-  free_menu(first);
+  release_menu(first);
   first_ = nullptr;
 
   // 140 characters: the first 132, then the remaining 8 as a line of their own.
@@ -171,9 +172,10 @@ TEST_F(MenuFile, EmptyMenusAreFatal) {
                            "1 A a\n",
                            "40000 A a\n"}) {
     start_clean_shell();
-    exit_capture r = capture_exit([&] { load_menu_text(text); });
+    process_result r = run_in_child([&] { load_menu_text(text); });
     EXPECT_EQ(1, r.status) << text;
     EXPECT_EQ("no commands defined\n", r.err) << text;
+    EXPECT_EQ("", r.out) << text;
   }
 }
 
@@ -247,14 +249,16 @@ TEST_F(MenuFilePosix, ADirectoryNamedLikeTheMenuReadsAsEmpty) {
   std::string found;
   EXPECT_EQ(1, find_menu_file(name.c_str(), &found));
   shell.read_buffer = static_cast<unsigned char*>(std::malloc(read_buffer_size));
-  exit_capture r = capture_exit([&] { load_menu(name.c_str()); });
+  process_result r = run_in_child([&] { load_menu(name.c_str()); });
   EXPECT_EQ(1, r.status);
   EXPECT_EQ("no commands defined\n", r.err);
+  EXPECT_EQ("", r.out);
 }
 
 TEST_F(MenuFilePosix, MissingMenuIsFatal) {
   setenv("PATH", (root_ + "/a").c_str(), 1);
-  exit_capture r = capture_exit([&] { load_menu("absent.asc"); });
+  process_result r = run_in_child([&] { load_menu("absent.asc"); });
   EXPECT_EQ(1, r.status);
   EXPECT_EQ("can't find absent.asc", r.err);
+  EXPECT_EQ("", r.out);
 }
