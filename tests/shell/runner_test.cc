@@ -235,6 +235,27 @@ TEST_F(Runner, RequestWithoutWordsIsFatal) {
   }
 }
 
+// .EXE and .COM are kept in any case; every other last extension is cut, wherever its dot is.
+TEST(CutExtension, KeepsExeAndComInAnyCaseAndCutsTheRest) {
+  static const struct {
+    const char* word;
+    const char* cut;
+  } cases[] = {
+      {"TOOL.EXE", "TOOL.EXE"},   {"tool.exe", "tool.exe"},
+      {"Tool.Exe", "Tool.Exe"},   {"TOOL.COM", "TOOL.COM"},
+      {"tool.cOm", "tool.cOm"},   {"TOOL.BAT", "TOOL"},
+      {"tool.sh.bat", "tool.sh"}, {"TOOL.EXE.BAT", "TOOL.EXE"},
+      {"TOOL.EXEC", "TOOL"},      {"TOOL.EX", "TOOL"},
+      {"TOOL.", "TOOL"},          {"dir.d/tool", "dir"},  // the last dot, even in a directory name
+      {"tool", "tool"},           {"", ""},
+  };
+  for (const auto& c : cases) {
+    std::string word = c.word;
+    cut_extension(word.data());
+    EXPECT_STREQ(c.cut, word.c_str()) << c.word;
+  }
+}
+
 TEST_F(Runner, CommandLinesReachTheChildAsACommandTail) {
   ASSERT_EQ(0, chdir(dir.c_str()));
   ASSERT_EQ(0, mkdir("sub.d", 0700));
