@@ -16,6 +16,19 @@
 #include "shell/usage.h"
 #include "term/terminal.h"
 
+namespace {
+
+// Removes the exchange file and leaves a clean light-grey screen.
+void shutdown_shell() {
+  remove_exchange_file();
+  set_cursor(0, 0);
+  clear_screen(7);
+  console_flush();
+  console_close();
+}
+
+}  // namespace
+
 int shell_main(int argc, char** argv) {
   if (print_usage_if_asked(argc, argv)) return 0;
   install_signal_handlers();
@@ -46,12 +59,4 @@ void main_loop(menu_item* first) {
     shell.chain_flag = 0;
     run_item(chosen);
   }
-}
-
-void shutdown_shell() {
-  remove_exchange_file();
-  set_cursor(0, 0);
-  clear_screen(7);
-  console_flush();
-  console_close();
 }

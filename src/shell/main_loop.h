@@ -7,5 +7,3 @@
 int shell_main(int argc, char** argv);
 // Shows the menu and runs choices until Escape or an id-0 item.
 void main_loop(menu_item* first);
-// Removes the exchange file and leaves a clean light-grey screen.
-void shutdown_shell();

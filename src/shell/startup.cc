@@ -31,8 +31,7 @@ menu_item* load_menu_file(const char* name) {
   return first;
 }
 
-}  // namespace
-
+// 1 for a word that begins with "-" (reading any -F<n> or -B<n> in it), else 0.
 int parse_option(const char* word) {
   if (word[0] != '-') return 0;
   for (const char* p = word + 1; *p; ++p) {
@@ -48,6 +47,8 @@ int parse_option(const char* word) {
   }
   return 1;
 }
+
+}  // namespace
 
 const char* parse_command_line(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {

@@ -5,9 +5,8 @@
 
 constexpr const char* default_menu_name = "vurudoza.asc";
 
-// 1 for a word that begins with "-" (reading any -F<n> or -B<n> in it), else 0.
-int parse_option(const char* word);
-// Reads the options and returns the menu file name (the first word without "-").
+// Reads the options (any -F<n> or -B<n> in a word that begins with "-") and returns the menu file
+// name (the first word without "-").
 const char* parse_command_line(int argc, char** argv);
 // Builds exchange_path from the current directory and creates the empty exchange file.
 void make_exchange_file();

@@ -20,9 +20,6 @@ int test_read_key() {
 void test_beep() {
   ++test_console.beeps;
 }
-void test_flush() {
-  ++test_console.flushes;
-}
 int test_key_waiting() {
   return !test_console.keys.empty() && test_console.paces >= test_console.keys_arrive_after_paces;
 }
@@ -32,8 +29,12 @@ void test_pace(int) {
 }
 void test_nothing() {}
 
-const console_backend test_backend = {test_read_key, test_beep,    test_flush,   test_key_waiting,
+const console_backend test_backend = {test_read_key, test_beep,    test_nothing, test_key_waiting,
                                       test_pace,     test_nothing, test_nothing, test_nothing};
+
+unsigned char test_console_char(int row, int col) {
+  return console_grid().cells[row * screen_cols + col].ch;
+}
 
 }  // namespace
 
@@ -57,10 +58,6 @@ std::string test_console_text(int r, int col, int n) {
     out.append(bytes, utf8_encode(cp437_to_unicode(test_console_char(r, c)), bytes));
   }
   return out;
-}
-
-unsigned char test_console_char(int row, int col) {
-  return console_grid().cells[row * screen_cols + col].ch;
 }
 
 unsigned char test_console_attr(int row, int col) {

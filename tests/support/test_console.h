@@ -15,7 +15,6 @@ struct test_console_state {
   std::function<void()> on_pace;    // run at each pause of the drawing
   int keys_read = 0;
   int beeps = 0;
-  int flushes = 0;
   int paces = 0;
 };
 
@@ -29,6 +28,5 @@ void test_console_start(const std::vector<uint16_t>& keys = {});
 std::string test_console_row(int r);
 // Cells [col, col + n) of row r as UTF-8, so expected rows can show the box lines as drawn.
 std::string test_console_text(int r, int col = 0, int n = 80);
-// The character and attribute at one cell.
-unsigned char test_console_char(int row, int col);
+// The attribute at one cell.
 unsigned char test_console_attr(int row, int col);
