@@ -8,6 +8,7 @@
 #include "menu/menu_file.h"
 #include "screen/banner.h"
 #include "screen/menu_box.h"
+#include "screen/screen_state.h"
 #include "shell/shell_state.h"
 #include "term/caps.h"
 #include "term/grid.h"
@@ -40,7 +41,7 @@ BENCHMARK(BM_load_menu_15_items);
 void BM_draw_banner(benchmark::State& state) {
   shell_state_reset();
   test_console_start();
-  shell.random_state = 0x4E38220C;
+  screen.random_state = 0x4E38220C;
   unsigned char buffer[work_buffer_size];
   for (auto _ : state) {
     draw_banner(buffer, 0x1E);
@@ -54,7 +55,7 @@ BENCHMARK(BM_draw_banner);
 console_state showing_screen() {
   shell_state_reset();
   test_console_start();
-  shell.random_state = 0x4E38220C;
+  screen.random_state = 0x4E38220C;
   unsigned char buffer[work_buffer_size];
   clear_screen(0x1F);
   draw_banner(buffer, 0x1F);

@@ -1,40 +1,22 @@
-// One showing drawn on a console that only records the grid, and the bytes it would take.
+// One showing drawn on the test console, and the bytes it would take.
 #include "showing.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "menu/menu_file.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
-#include "screen/banner.h"
 #include "screen/choose.h"
-#include "screen/menu_box.h"
-#include "screen/random.h"
+#include "shell/fatal.h"
 #include "shell/main_loop.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"
 #include "term/caps.h"
 #include "term/glyph.h"
 #include "term/grid.h"
+#include "test_console.h"
 
 namespace {
-
-// The grid as it stands when the menu first waits for a key.
-screen_cell shown[screen_cells];
-
-int snapshot_key() {
-  std::memcpy(shown, console_grid().cells, sizeof shown);
-  return key_escape;
-}
-int typed_ahead() {
-  return 1;
-}
-void nothing() {}
-void no_pace(int) {}
-
-const console_backend recorder = {snapshot_key, nothing, nothing, typed_ahead,
-                                  no_pace,      nothing, nothing, nothing};
 
 size_t utf8_bytes(unsigned char ch) {
   char buf[4];
@@ -50,13 +32,18 @@ bool is_blank(const screen_cell& c, int blank_attr) {
 showing_reference showing_reference_for(const std::string& menu_path) {
   showing_reference ref;
   shell_state_reset();
-  seed_random();
-  menu_item* first = load_menu_file(menu_path.c_str());
-  settle_colours();
-  shell.work_buffer = static_cast<unsigned char*>(std::malloc(work_buffer_size));
-  console_use(&recorder);
+  std::string menu = menu_path;
+  char* argv[] = {const_cast<char*>("vurudoza"), menu.data(), nullptr};
+  menu_item* first = shell_start(2, argv);
+  // Escape typed ahead: the picture is drawn without pauses, and the grid is taken as the
+  // menu first waits for a key.
+  screen_cell shown[screen_cells];
+  test_console_start({key_escape});
+  test_console.on_read = [&shown] { std::memcpy(shown, console_grid().cells, sizeof shown); };
   main_loop(first);
+  test_console.on_read = nullptr;
   console_use(nullptr);
+  remove_exchange_file();
 
   term_caps caps = term_caps_ansi();
   setenv("TERM", "xterm-256color", 1);

@@ -11,6 +11,7 @@ struct showing_reference {
   size_t full_repaint = 0;  // what the shell's own flush sends for it onto an unknown screen
 };
 
-// Draws the menu file's showing on a private console exactly as the main loop does, and
-// prices it for an xterm-256color terminal in UTF-8.
+// Starts as the shell does on the menu file and draws its showing on the test console, and
+// prices it for an xterm-256color terminal in UTF-8. The exchange file is made in the current
+// directory and removed again; a missing or empty menu ends the program.
 showing_reference showing_reference_for(const std::string& menu_path);

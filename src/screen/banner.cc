@@ -6,7 +6,6 @@
 #include "platform/console.h"
 #include "screen/banner_picture.h"
 #include "screen/random.h"
-#include "shell/shell_state.h"
 
 namespace {
 

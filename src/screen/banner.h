@@ -8,6 +8,9 @@
 constexpr int banner_pace_every = 46;
 constexpr int banner_pace_usec = 7500;
 
+// The scratch draw_banner decodes the picture into: 25 rows of 80.
+constexpr int work_buffer_size = 2000;
+
 // Draws the framed picture; buffer (work_buffer_size bytes) is scratch. Leaves the cursor at
 // column 0 of the row below the picture, and the first rows x 80 bytes of buffer 0.
 void draw_banner(unsigned char* buffer, int attr);

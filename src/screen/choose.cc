@@ -4,7 +4,6 @@
 #include "menu/text.h"
 #include "platform/console.h"
 #include "screen/menu_box.h"
-#include "shell/shell_state.h"
 
 namespace {
 
@@ -43,13 +42,13 @@ menu_item* find_by_letter(menu_item* current, int key) {
   return nullptr;
 }
 
-menu_item* choose_item(menu_item* first) {
+menu_item* choose_item(menu_item* first, int normal_attr, int highlight_attr) {
   if (!first) return nullptr;
   menu_item* current = first;
   for (;;) {
-    write_label(current, shell.highlight_attr);
+    write_label(current, highlight_attr);
     int key = read_key();
-    write_label(current, shell.normal_attr);
+    write_label(current, normal_attr);
     const key_binding* b = binding_for(key);
     if (!b) {
       if ((key & 0x7F) == 0) continue;  // a key without a character: nothing to look for

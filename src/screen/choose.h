@@ -22,6 +22,7 @@ constexpr uint16_t key_end = 0x4F00;
 // case folded). nullptr when none does, or the key has no character.
 menu_item* find_by_letter(menu_item* current, int key);
 
-// Shows the bar on the labels placed by place_items, starting on first, and follows the keys.
-// Returns the chosen item (Enter), or nullptr for Escape. Beeps for a letter nothing starts with.
-menu_item* choose_item(menu_item* first);
+// Shows the bar (the label in highlight_attr) on the labels placed by place_items, starting on
+// first, and follows the keys; a label the bar leaves goes back to normal_attr. Returns the
+// chosen item (Enter), or nullptr for Escape. Beeps for a letter nothing starts with.
+menu_item* choose_item(menu_item* first, int normal_attr, int highlight_attr);

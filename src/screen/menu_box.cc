@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/console.h"
-#include "shell/shell_state.h"
 
 namespace {
 
@@ -52,13 +51,13 @@ void write_label(const menu_item* item, int attr) {
   set_cursor(item->row, item->col);
 }
 
-void place_items(menu_item* first, int row, int col) {
+void place_items(menu_item* first, int row, int col, int attr) {
   if (!first) return;
   menu_item* item = first;
   do {
     item->row = static_cast<int16_t>(row);
     item->col = static_cast<int16_t>(col);
-    write_label(item, shell.normal_attr);
+    write_label(item, attr);
     ++row;
     item = item->next;
   } while (item && item != first);

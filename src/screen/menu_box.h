@@ -14,9 +14,8 @@ constexpr int box_top = 2;
 int box_height(int count);
 // Top edge, sides, bottom edge, the divider on row 4, then the title at (3, 50), in attr.
 void draw_menu_box(int attr, const char* title, int count);
-// Writes each label of the ring from (row, col) downwards in normal_attr and records where it
-// went.
-void place_items(menu_item* first, int row, int col);
+// Writes each label of the ring from (row, col) downwards in attr and records where it went.
+void place_items(menu_item* first, int row, int col, int attr);
 // Writes the item's label at its recorded place and puts the cursor back at its start. Only the
 // label's own characters are written, cut short where they would reach the box's right edge.
 void write_label(const menu_item* item, int attr);

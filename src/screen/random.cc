@@ -1,22 +1,22 @@
-// The start picture's generator: a 32-bit shift register over shell.random_state.
+// The start picture's generator: a 32-bit shift register over screen.random_state.
 #include "screen/random.h"
 
 #include <cstdint>
 
 #include "platform/dos.h"
-#include "shell/shell_state.h"
+#include "screen/screen_state.h"
 
 void seed_random() {
   dos_time t = dos_time_of_day();
-  shell.random_state = static_cast<uint32_t>(t.hour & 0xFF) |
-                       static_cast<uint32_t>(t.minute & 0xFF) << 8 |
-                       static_cast<uint32_t>(t.second & 0xFF) << 16 |
-                       static_cast<uint32_t>(t.hundredths & 0xFF) << 24;
+  screen.random_state = static_cast<uint32_t>(t.hour & 0xFF) |
+                        static_cast<uint32_t>(t.minute & 0xFF) << 8 |
+                        static_cast<uint32_t>(t.second & 0xFF) << 16 |
+                        static_cast<uint32_t>(t.hundredths & 0xFF) << 24;
 }
 
 int random_bits(int n) {
   if (n > 16) n = 16;
-  uint32_t s = shell.random_state;
+  uint32_t s = screen.random_state;
   int result = 0;
   for (int i = 0; i < n; ++i) {
     uint32_t out = s >> 31;
@@ -24,6 +24,6 @@ int random_bits(int n) {
     s = (s << 1) | feedback;
     result = result * 2 + static_cast<int>(out);
   }
-  shell.random_state = s;
+  screen.random_state = s;
   return result;
 }

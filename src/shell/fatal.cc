@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -13,27 +12,11 @@
 #include "shell/shell_state.h"
 #include "shell/signals.h"
 
-namespace {
-
-exit_hook hook = nullptr;
-
-}  // namespace
-
 void remove_exchange_file() {
   if (shell.exchange_path.empty() || !shell.exchange_created) return;
   dos_delete(shell.exchange_path.c_str());
   shell.exchange_created = false;
   note_exchange_path("");
-}
-
-void set_exit_hook(exit_hook h) {
-  hook = h;
-}
-
-void shell_exit(int status) {
-  if (hook) hook(status);
-  std::fflush(stdout);
-  _exit(status);
 }
 
 void fatal_exit(const char* message) {
@@ -47,5 +30,6 @@ void fatal_exit2(const char* message, const char* more) {
   write_all(2, message, std::strlen(message));
   write_all(2, more, std::strlen(more));
   remove_exchange_file();
-  shell_exit(1);
+  std::fflush(stdout);
+  _exit(1);
 }

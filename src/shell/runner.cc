@@ -16,7 +16,7 @@ namespace {
 constexpr int word_table_size = 64;
 constexpr int request_max = 256;  // bytes of slot 1 taken as the request
 
-// Keeps shell.run_depth right on every way out of run_item, a trapped fatal exit included.
+// Keeps shell.run_depth right on every way out of run_item.
 struct depth_guard {
   depth_guard() { ++shell.run_depth; }
   ~depth_guard() { --shell.run_depth; }

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "screen/screen_state.h"
 #include "shell/signals.h"
 
 shell_state shell;
@@ -10,5 +11,6 @@ shell_state shell;
 void shell_state_reset() {
   std::free(shell.work_buffer);
   shell = shell_state{};
+  screen_state_reset();
   note_exchange_path("");
 }

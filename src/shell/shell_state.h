@@ -6,8 +6,6 @@
 #include "menu/menu_file.h"
 #include "shell/slot_format.h"
 
-constexpr int work_buffer_size = 2000;
-
 struct shell_state {
   int16_t foreground = 7;                // text colour 0-15, from the menu file or -F
   int16_t background = 0;                // background colour 0-7, from the menu file or -B
@@ -17,16 +15,16 @@ struct shell_state {
   uint16_t highlight_attr = 0x70;        // attribute of the current label
   std::string exchange_path;             // the exchange file handed to chain-aware programs
   bool exchange_created = false;         // the shell created that file, so it removes it at exit
-  unsigned char* work_buffer = nullptr;  // work_buffer_size bytes: picture, then command line
+  unsigned char* work_buffer = nullptr;  // work_buffer_size bytes: the start picture's scratch
   menu_file menu;                        // the menu ring and its size, kept until the end
   int16_t chain_flag = 0;                // a chain-aware program handed over since the last choice
   std::string request_buffer;            // the command read from slot 1
   slot_header_record slot_header;        // header of the slot file opened last
-  uint32_t random_state = 0;             // the start picture's shift-register generator
   int run_depth = 0;                     // run_item calls now nested
 };
 
 extern shell_state shell;
 
-// Puts every field back to its initial value and releases the buffers.
+// Puts every field back to its initial value and releases the buffers; the screen room's state
+// (the picture's generator) starts again with it.
 void shell_state_reset();

@@ -1,11 +1,37 @@
-// Start-up: options, exchange file, colours.
+// Start-up: options, exchange file, colours, and all of it in order before the terminal is taken.
 #include "shell/startup.h"
 
+#include <cstdlib>
+
+#include "menu/menu_file.h"
 #include "menu/text.h"
 #include "platform/dos.h"
+#include "screen/banner.h"
+#include "screen/random.h"
+#include "shell/fatal.h"
 #include "shell/shell_state.h"
 #include "shell/signals.h"
 
+namespace {
+
+unsigned char* allocate_or_die(size_t size) {
+  auto* p = static_cast<unsigned char*>(std::malloc(size));
+  if (!p) fatal_exit("not enough memory");
+  return p;
+}
+
+// The menu into shell.menu, and the colours its directives set into shell.foreground and
+// shell.background; a menu that cannot be had is a fatal exit.
+menu_item* load_menu_file(const char* name) {
+  int rc = menu_file_load(name, &shell.menu);
+  if (rc == menu_not_found) fatal_exit2(menu_load_error(rc), name);
+  if (rc != menu_loaded) fatal_exit(menu_load_error(rc));
+  shell.foreground = shell.menu.foreground;
+  shell.background = shell.menu.background;
+  return shell.menu.first;
+}
+
+// 1 for a word that begins with "-" (reading any -F<n> or -B<n> in it), else 0.
 int parse_option(const char* word) {
   if (word[0] != '-') return 0;
   for (const char* p = word + 1; *p; ++p) {
@@ -21,6 +47,8 @@ int parse_option(const char* word) {
   }
   return 1;
 }
+
+}  // namespace
 
 const char* parse_command_line(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
@@ -62,4 +90,14 @@ void settle_colours() {
   shell.normal_attr = static_cast<uint16_t>((bg & 7) * 16 + fg);
   // The highlight swaps the colours and keeps the foreground's intensity on the new foreground.
   shell.highlight_attr = static_cast<uint16_t>((fg & 7) * 16 + (fg & 8) + bg);
+}
+
+menu_item* shell_start(int argc, char** argv) {
+  const char* name = parse_command_line(argc, argv);
+  make_exchange_file();
+  seed_random();
+  menu_item* first = load_menu_file(name);
+  settle_colours();
+  shell.work_buffer = allocate_or_die(work_buffer_size);
+  return first;
 }

@@ -1,13 +1,19 @@
 // Start-up: the command line, the exchange file, the colours.
 #pragma once
 
+#include "menu/menu_item.h"
+
 constexpr const char* default_menu_name = "vurudoza.asc";
 
-// 1 for a word that begins with "-" (reading any -F<n> or -B<n> in it), else 0.
-int parse_option(const char* word);
-// Reads the options and returns the menu file name (the first word without "-").
+// Reads the options (any -F<n> or -B<n> in a word that begins with "-") and returns the menu file
+// name (the first word without "-").
 const char* parse_command_line(int argc, char** argv);
 // Builds exchange_path from the current directory and creates the empty exchange file.
 void make_exchange_file();
 // Applies the option colours and computes normal_attr and highlight_attr.
 void settle_colours();
+
+// Everything the shell does before it takes the terminal, in order: the options, the exchange
+// file, the picture's seed, the menu (kept in shell.menu), the colours, the work buffer.
+// Returns the menu's first item; a missing or empty menu, or no memory, is a fatal exit.
+menu_item* shell_start(int argc, char** argv);

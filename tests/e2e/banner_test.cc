@@ -1,31 +1,22 @@
 // The start picture in a real terminal: frame, emblem and text line around the menu box, and a
 // key typed while the picture dissolves reaching the menu.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/cp437.h"
-#include "pty_harness.h"
+#include "screen/banner.h"
 #include "screen/banner_picture.h"
-#include "shell/shell_state.h"
+#include "shell_session.h"
 
 namespace {
 
-// A scratch directory holding a three-item menu whose last item quits.
-struct menu_dir {
-  std::string path;
-  menu_dir() {
-    char tmpl[] = "/tmp/vz-banner-XXXXXX";
-    path = mkdtemp(tmpl);
-    std::ofstream(path + "/menu.asc") << "100 \"Alpha\" true\n101 \"Beta\" true\n0 \"Quit\"\n";
-  }
-  ~menu_dir() {
-    std::remove((path + "/menu.asc").c_str());
-    rmdir(path.c_str());
+// The shell on a three-item menu whose last item quits.
+struct BannerE2e : ShellSession {
+  void SetUp() override {
+    ShellSession::SetUp();
+    write_menu("100 \"Alpha\" true\n101 \"Beta\" true\n0 \"Quit\"\n");
   }
 };
 
@@ -56,22 +47,10 @@ std::string cells_text(const pty_session* s, int r, int c, int n) {
   return out;
 }
 
-int start_shell(pty_session* s, const menu_dir& dir) {
-  pty_options o;
-  o.program = VZ_BUILD_DIR "/vurudoza";
-  o.args = {"menu.asc"};
-  o.cwd = dir.path;
-  // The menu ring lives until the process ends, by design: not a leak worth failing on.
-  o.env = {"ASAN_OPTIONS=detect_leaks=0"};
-  return pty_start(s, o);
-}
-
-TEST(BannerE2e, PictureShowsAroundTheMenuBox) {
-  menu_dir dir;
+TEST_F(BannerE2e, PictureShowsAroundTheMenuBox) {
   picture p;
   ASSERT_EQ(23, p.rows);
-  pty_session s;
-  ASSERT_EQ(0, start_shell(&s, dir));
+  start();
   ASSERT_TRUE(pty_wait_until(&s, [&] { return picture_shown(&s, p); })) << pty_screen(&s);
   ASSERT_TRUE(pty_wait_text(&s, "Quit"));
   EXPECT_EQ("╔═══", cells_text(&s, 0, 0, 4)) << pty_screen(&s);
@@ -92,11 +71,9 @@ TEST(BannerE2e, PictureShowsAroundTheMenuBox) {
   EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
 }
 
-TEST(BannerE2e, KeyTypedDuringTheDissolveReachesTheMenu) {
-  menu_dir dir;
+TEST_F(BannerE2e, KeyTypedDuringTheDissolveReachesTheMenu) {
   picture p;
-  pty_session s;
-  ASSERT_EQ(0, start_shell(&s, dir));
+  start();
   // As soon as the frame is up the dissolve is under way: type the letter of Beta.
   ASSERT_TRUE(pty_wait_until(&s, [&] { return pty_char(&s, 0, 0) == 0x2554u; }));
   pty_send(&s, "b");

@@ -139,10 +139,7 @@ TEST_F(Fault, UnwritableDirectoryStillRunsWithoutAnExchangeFile) {
   chmod((dir + "/menu.asc").c_str(), 0644);
   chmod((dir + "/plan").c_str(), 0644);
   ASSERT_EQ(0, chmod(dir.c_str(), 0555));
-  pty_options o = shell_options();
-  o.program = std::string(test_programs_dir) + "/as_nobody";
-  o.args = {VZ_BUILD_DIR "/vurudoza", "menu.asc"};
-  start(o);
+  start(options({"menu.asc"}, {std::string(test_programs_dir) + "/as_nobody"}));
   ASSERT_TRUE(wait_menu("Chain")) << pty_screen(&s);
   pty_send(&s, "\r");
   ASSERT_TRUE(wait_log("c [-e0" + dir + "/]\nc [-e0" + dir + "/]\n")) << log();
@@ -163,7 +160,7 @@ TEST_F(Fault, PathOfTenThousandCharactersIsSearchedToItsEnd) {
   ASSERT_GT(path.size(), 10000u);
   write_file(dir + "/menus/far.asc", "5 \"Far\" \"scripted_child f\"\n");
   write_file(dir + "/plan", "");
-  pty_options o = shell_options({"far.asc"});
+  pty_options o = options({"far.asc"});
   o.env[0] = "PATH=" + path;
   start(o);
   ASSERT_TRUE(wait_menu("Far")) << pty_screen(&s);
@@ -186,7 +183,7 @@ TEST_F(Fault, ExchangeFileIsThereEmptyAndPrivateWhileAChildRuns) {
     unlink(log_path.c_str());
     write_file(where + "/menu.asc", "5 \"Probe\" \"scripted_child c\"\n");
     write_file(dir + "/plan", "c 1 0 probe\n");
-    pty_options o = shell_options();
+    pty_options o = options();
     o.cwd = where;
     start(o);
     ASSERT_TRUE(wait_menu("Probe")) << pty_screen(&s);
@@ -206,7 +203,7 @@ TEST_F(Fault, ExchangeFileIsThereEmptyAndPrivateWhileAChildRuns) {
 
 TEST_F(Fault, TinyTerminalThenLargeOne) {
   write_menu(three_items);
-  pty_options o = shell_options();
+  pty_options o = options();
   o.rows = 10;
   o.cols = 20;
   start(o);

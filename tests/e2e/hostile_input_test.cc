@@ -11,7 +11,7 @@
 
 #include "menu/menu_file.h"
 #include "menu/menu_item.h"
-#include "shell_fixture.h"
+#include "menu_text.h"
 #include "shell_session.h"
 
 namespace {

@@ -4,28 +4,15 @@
 
 #include <string>
 
-#include "pty_harness.h"
 #include "shell_session.h"
 
 namespace {
 
-// The shell on dir's menu.asc, its children the scripted test programs following dir's plan.
-pty_options scripted_shell(const std::string& dir) {
-  pty_options o;
-  o.program = VZ_BUILD_DIR "/vurudoza";
-  o.args = {"menu.asc"};
-  o.cwd = dir;
-  o.env = {"PATH=" VZ_BUILD_DIR "/test-programs:/usr/bin:/bin", "VZ_CHILD_LOG=" + dir + "/log",
-           "VZ_CHILD_PLAN=" + dir + "/plan"};
-  return o;
-}
+using RunnerEndToEnd = ShellSession;
 
-TEST(RunnerEndToEnd, ChildReadsACookedLineAndTheMenuComesBackRaw) {
-  std::string dir = make_temp_dir();
-  write_file(dir + "/menu.asc", "5 \"Reader\" \"scripted_child r\"\n0 \"Quit\"\n");
-  write_file(dir + "/plan", "r 1 0 readline\n");
-  pty_session s;
-  ASSERT_EQ(0, pty_start(&s, scripted_shell(dir)));
+TEST_F(RunnerEndToEnd, ChildReadsACookedLineAndTheMenuComesBackRaw) {
+  write_menu("5 \"Reader\" \"scripted_child r\"\n0 \"Quit\"\n", "r 1 0 readline\n");
+  start();
   ASSERT_TRUE(pty_wait_text(&s, "Reader"));
   ASSERT_TRUE(pty_wait_until(&s, [&] { return !terminal_cooked(s); })) << "menu not in raw mode";
 
@@ -39,9 +26,8 @@ TEST(RunnerEndToEnd, ChildReadsACookedLineAndTheMenuComesBackRaw) {
   ASSERT_TRUE(pty_wait_text(&s, "Reader")) << pty_screen(&s);
   EXPECT_TRUE(pty_wait_until(&s, [&] { return !terminal_cooked(s); }))
       << "menu back without raw mode";
-  std::string log = read_file(dir + "/log");
-  EXPECT_NE(std::string::npos, log.find("r [-e0")) << log;
-  EXPECT_NE(std::string::npos, log.find("r: read=hello world")) << log;
+  EXPECT_NE(std::string::npos, log().find("r [-e0")) << log();
+  EXPECT_NE(std::string::npos, log().find("r: read=hello world")) << log();
 
   pty_send(&s, "\x1b");
   ASSERT_TRUE(pty_wait_exit(&s));
@@ -50,22 +36,17 @@ TEST(RunnerEndToEnd, ChildReadsACookedLineAndTheMenuComesBackRaw) {
   EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
   EXPECT_EQ((std::vector<std::string>{"log", "menu.asc", "plan"}), list_dir(dir))
       << "exchange file left behind";
-  remove_tree(dir);
 }
 
 // Nothing is drawn between the runs of one choice: the program reached by a hand-over finds the
 // screen as the one before it left it.
-TEST(RunnerEndToEnd, HandOverLeavesThePreviousProgramsScreen) {
-  std::string dir = make_temp_dir();
-  write_file(dir + "/menu.asc",
-             "5 \"Marker\" \"scripted_child a\"\n7 \"Reader\" \"scripted_child b\"\n");
-  write_file(dir + "/plan", "a 1 7 say FIRST-MARK\nb 1 0 readline\n");
-  pty_session s;
-  ASSERT_EQ(0, pty_start(&s, scripted_shell(dir)));
+TEST_F(RunnerEndToEnd, HandOverLeavesThePreviousProgramsScreen) {
+  write_menu("5 \"Marker\" \"scripted_child a\"\n7 \"Reader\" \"scripted_child b\"\n",
+             "a 1 7 say FIRST-MARK\nb 1 0 readline\n");
+  start();
   ASSERT_TRUE(pty_wait_text(&s, "Marker"));
   pty_send(&s, "\r");
-  ASSERT_TRUE(pty_wait_until(
-      &s, [&] { return read_file(dir + "/log").find("b [-e1") != std::string::npos; }));
+  ASSERT_TRUE(wait_log("b [-e1"));
   ASSERT_TRUE(pty_wait_until(&s, [&] { return terminal_cooked(s); }));
   pty_pump(&s, 100);
   EXPECT_NE(std::string::npos, pty_screen(&s).find("FIRST-MARK")) << pty_screen(&s);
@@ -74,7 +55,6 @@ TEST(RunnerEndToEnd, HandOverLeavesThePreviousProgramsScreen) {
   pty_send(&s, "\x1b");
   ASSERT_TRUE(pty_wait_exit(&s));
   EXPECT_EQ(0, pty_exit_code(&s));
-  remove_tree(dir);
 }
 
 }  // namespace

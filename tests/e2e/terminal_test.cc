@@ -6,36 +6,26 @@
 
 #include <string>
 
-#include "process_run.h"
-#include "pty_harness.h"
+#include "shell_session.h"
 
 namespace {
 
 constexpr char menu_text[] = "1 \"Alpha\" true\n2 \"Beta\" true\n3 \"Gamma\" true\n";
+const std::vector<std::string> menu_and_plan = {"menu.asc", "plan"};
 
-struct TerminalEndToEnd : testing::Test {
-  std::string dir;
-  pty_session s;
-
+struct TerminalEndToEnd : ShellSession {
   void SetUp() override {
-    dir = make_temp_dir();
-    write_file(dir + "/menu.asc", menu_text);
-  }
-  void TearDown() override {
-    pty_close(&s);
-    remove_tree(dir);
+    ShellSession::SetUp();
+    write_menu(menu_text);
   }
 
   void start(std::vector<std::string> args, int rows = 25, int cols = 80,
-             std::vector<std::string> env = {}) {
-    pty_options o;
-    o.program = VZ_BUILD_DIR "/vurudoza";
-    o.args = args;
-    o.cwd = dir;
+             const std::vector<std::string>& env = {}) {
+    pty_options o = options(std::move(args));
     o.rows = rows;
     o.cols = cols;
-    o.env = env;
-    ASSERT_EQ(0, pty_start(&s, o));
+    o.env.insert(o.env.end(), env.begin(), env.end());
+    ShellSession::start(o);
   }
 
   // Until the bar (the label in attr) sits on this row.
@@ -43,13 +33,10 @@ struct TerminalEndToEnd : testing::Test {
     return pty_wait_until(&s, [&] { return pty_attr(&s, row, 50) == attr; });
   }
 
+  // As the fixture's, and nothing else is left in the directory.
   void escape_ends_cleanly() {
-    pty_send(&s, "\x1b");
-    ASSERT_TRUE(pty_wait_exit(&s)) << pty_screen(&s);
-    EXPECT_EQ(0, pty_exit_code(&s));
-    EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
-    EXPECT_TRUE(s.cursor_visible);
-    EXPECT_EQ(std::vector<std::string>{"menu.asc"}, list_dir(dir)) << "exchange file left";
+    ShellSession::escape_ends_cleanly();
+    EXPECT_EQ(menu_and_plan, list_dir(dir)) << "exchange file left";
   }
 };
 
@@ -115,16 +102,12 @@ TEST_F(TerminalEndToEnd, UnknownTerminalAndPlainLocaleStillWork) {
 }
 
 TEST_F(TerminalEndToEnd, StandardInputNotATerminal) {
-  pty_options o;
-  o.program = "/bin/sh";
-  o.args = {"-c", "exec " VZ_BUILD_DIR "/vurudoza menu.asc </dev/null"};
-  o.cwd = dir;
-  ASSERT_EQ(0, pty_start(&s, o));
+  ShellSession::start(options({"menu.asc"}, {"/bin/sh", "-c", "exec \"$0\" \"$@\" </dev/null"}));
   ASSERT_TRUE(pty_wait_exit(&s));
   EXPECT_EQ(1, pty_exit_code(&s));
   EXPECT_EQ("vurudoza: standard input is not a terminal\r\n", s.output);
   EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
-  EXPECT_EQ(std::vector<std::string>{"menu.asc"}, list_dir(dir));
+  EXPECT_EQ(menu_and_plan, list_dir(dir)) << "exchange file left";
 }
 
 TEST_F(TerminalEndToEnd, TooSmallShowsNoticeThenGridWhenBigAgain) {
@@ -167,20 +150,16 @@ TEST_F(TerminalEndToEnd, TerminatingSignalAndHangUpGiveTheTerminalBack) {
   ASSERT_TRUE(pty_wait_exit(&s));
   EXPECT_EQ(SIGTERM, pty_exit_signal(&s));
   EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
-  EXPECT_EQ(std::vector<std::string>{"menu.asc"}, list_dir(dir));
+  EXPECT_EQ(menu_and_plan, list_dir(dir)) << "exchange file left";
 
   pty_session h;
-  pty_options o;
-  o.program = VZ_BUILD_DIR "/vurudoza";
-  o.args = {"menu.asc"};
-  o.cwd = dir;
-  ASSERT_EQ(0, pty_start(&h, o));
+  ASSERT_EQ(0, pty_start(&h, options()));
   ASSERT_TRUE(pty_wait_text(&h, "Gamma"));
   close(h.master);  // the terminal goes away
   h.master = -1;
   ASSERT_TRUE(pty_wait_exit(&h));
   EXPECT_TRUE(pty_exit_code(&h) == 0 || pty_exit_signal(&h) == SIGHUP) << h.wait_status;
-  EXPECT_EQ(std::vector<std::string>{"menu.asc"}, list_dir(dir));
+  EXPECT_EQ(menu_and_plan, list_dir(dir)) << "exchange file left";
 }
 
 TEST_F(TerminalEndToEnd, CtrlCIsAKeyAndSigintEndsTheShellCleanly) {
@@ -194,18 +173,15 @@ TEST_F(TerminalEndToEnd, CtrlCIsAKeyAndSigintEndsTheShellCleanly) {
   ASSERT_TRUE(pty_wait_exit(&s));
   EXPECT_EQ(SIGINT, pty_exit_signal(&s));
   EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
-  EXPECT_EQ(std::vector<std::string>{"menu.asc"}, list_dir(dir));
+  EXPECT_EQ(menu_and_plan, list_dir(dir)) << "exchange file left";
 }
 
 TEST_F(TerminalEndToEnd, CtrlZStopsUnderJobControlAndFgResumes) {
   // bash with job control runs the shell as its foreground job: Ctrl+Z stops it with the
   // terminal cooked again, fg brings it back redrawn and in raw mode.
-  pty_options o;
-  o.program = "/bin/bash";
-  o.args = {"-c", "set -m; " VZ_BUILD_DIR
-                  "/vurudoza menu.asc; echo stopped=$?; stty -a >modes; fg; echo done=$?"};
-  o.cwd = dir;
-  ASSERT_EQ(0, pty_start(&s, o));
+  ShellSession::start(options(
+      {"menu.asc"}, {"/bin/bash", "-c",
+                     "set -m; \"$0\" \"$@\"; echo stopped=$?; stty -a >modes; fg; echo done=$?"}));
   ASSERT_TRUE(pty_wait_text(&s, "Gamma"));
   pty_send(&s, "\x1a");
   ASSERT_TRUE(pty_wait_text(&s, "stopped=148")) << pty_screen(&s);
@@ -231,5 +207,5 @@ TEST_F(TerminalEndToEnd, CrashSignalStillGivesTheTerminalBack) {
   EXPECT_EQ(SIGSEGV, pty_exit_signal(&s));
   EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
   EXPECT_NE(std::string::npos, s.output.find("\x1b[?25h", mark));
-  EXPECT_EQ(std::vector<std::string>{"menu.asc"}, list_dir(dir));
+  EXPECT_EQ(menu_and_plan, list_dir(dir)) << "exchange file left";
 }

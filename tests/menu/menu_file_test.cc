@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell_fixture.h"
+#include "menu_text.h"
 #include "test_dos.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "screen/banner_picture.h"
 #include "screen/random.h"
-#include "screen/screen_fixture.h"
-#include "shell/shell_state.h"
+#include "screen/screen_state.h"
 #include "test_console.h"
 
 namespace {
@@ -162,7 +162,7 @@ TEST(DissolvePick, RejectsDrawsPastTheCellsAndSkipsDoneCells) {
   for (const auto& c : cases) {
     std::vector<unsigned char> buffer(work_buffer_size, ' ');
     for (int i : c.done) buffer[i] = 0;
-    shell.random_state = c.state;
+    screen.random_state = c.state;
     EXPECT_EQ(c.pick, dissolve_pick(buffer.data(), c.cells)) << c.name;
   }
 }
@@ -171,7 +171,7 @@ struct DrawBannerTest : testing::Test {
   std::vector<unsigned char> buffer = std::vector<unsigned char>(work_buffer_size, 0xEE);
   decoded picture = decode_stored();
   void SetUp() override {
-    shell_state_reset();
+    screen_state_reset();
     test_console_start();
     clear_screen(0x1E);
   }
@@ -193,7 +193,7 @@ TEST_F(DrawBannerTest, LeavesTheWholePictureFromSeveralStates) {
     SCOPED_TRACE(state);
     test_console_start();
     clear_screen(0x1E);
-    shell.random_state = state;
+    screen.random_state = state;
     EXPECT_EQ(picture_cells, draw_picture(banner_picture, banner_picture_words, buffer.data(),
                                           buffer.size(), 0x1E));
     expect_full_picture(0x1E);
@@ -204,7 +204,7 @@ TEST_F(DrawBannerTest, LeavesTheWholePictureFromSeveralStates) {
 }
 
 TEST_F(DrawBannerTest, DrawBannerUsesTheStoredPicture) {
-  shell.random_state = 0x4E38220C;
+  screen.random_state = 0x4E38220C;
   draw_banner(buffer.data(), 0x1E);
   expect_full_picture(0x1E);
   expect_buffer_spent();
@@ -215,17 +215,17 @@ TEST_F(DrawBannerTest, DrawBannerUsesTheStoredPicture) {
 // What is on screen at each pause of the dissolve: the order in which cells appeared.
 std::vector<std::string> pause_snapshots(uint32_t* state, int attr = 0x07) {
   std::vector<std::string> shots;
-  scripted_console_start();
+  test_console_start();
   clear_screen(attr);
-  script.on_pace = [&shots] {
+  test_console.on_pace = [&shots] {
     std::string screen;
     for (int r = 0; r < 25; ++r) screen += test_console_row(r);
     shots.push_back(screen);
   };
   std::vector<unsigned char> buffer(work_buffer_size);
-  shell.random_state = *state;
+  screen.random_state = *state;
   draw_banner(buffer.data(), attr);
-  *state = shell.random_state;
+  *state = screen.random_state;
   return shots;
 }
 
@@ -275,23 +275,23 @@ TEST_F(DrawBannerTest, SecondDrawingContinuesTheGenerator) {
 TEST_F(DrawBannerTest, KeyTypedAheadSkipsThePausesAndStaysQueued) {
   test_console_start({0x5000});
   clear_screen(0x1E);
-  shell.random_state = 0x4E38220C;
+  screen.random_state = 0x4E38220C;
   draw_banner(buffer.data(), 0x1E);
   expect_full_picture(0x1E);
-  EXPECT_EQ(1, test_console_keys_left());
-  EXPECT_EQ(0, test_console_keys_read());
+  EXPECT_EQ(1u, test_console.keys.size());
+  EXPECT_EQ(0, test_console.keys_read);
 }
 
 TEST_F(DrawBannerTest, KeyTypedDuringTheDissolveEndsThePauses) {
-  scripted_console_start({0x4F00});
-  script.keys_arrive_after_paces = 5;
+  test_console_start({0x4F00});
+  test_console.keys_arrive_after_paces = 5;
   clear_screen(0x1E);
-  shell.random_state = 0x4E38220C;
+  screen.random_state = 0x4E38220C;
   EXPECT_EQ(picture_cells,
             draw_picture(banner_picture, banner_picture_words, buffer.data(), buffer.size(), 0x1E));
-  EXPECT_EQ(5, script.paces);
-  EXPECT_EQ(0, script.reads);
-  ASSERT_EQ(1u, script.keys.size());
+  EXPECT_EQ(5, test_console.paces);
+  EXPECT_EQ(0, test_console.keys_read);
+  ASSERT_EQ(1u, test_console.keys.size());
   expect_full_picture(0x1E);
   expect_buffer_spent();
   EXPECT_EQ(0x4F00, read_key());
@@ -299,7 +299,7 @@ TEST_F(DrawBannerTest, KeyTypedDuringTheDissolveEndsThePauses) {
 
 TEST_F(DrawBannerTest, OneRowPictureKeepsItsTopLine) {
   const std::vector<uint16_t> table = {4, 0x00C9, 0x4DCD, 0x00BB, 0x000A};
-  shell.random_state = 0x4E38220C;
+  screen.random_state = 0x4E38220C;
   EXPECT_EQ(80, draw_picture(table.data(), table.size(), buffer.data(), buffer.size(), 0x07));
   EXPECT_EQ("\xC9" + std::string(78, '\xCD') + "\xBB", test_console_row(0));
   EXPECT_EQ(1, console_grid().row);

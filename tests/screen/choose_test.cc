@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "screen/menu_box.h"
 #include "screen/screen_fixture.h"
-#include "shell/shell_state.h"
 #include "test_console.h"
 
 namespace {
@@ -16,17 +16,13 @@ namespace {
 constexpr uint16_t key_f1 = 0x3B00;
 
 struct ChooseTest : testing::Test {
-  void SetUp() override {
-    shell_state_reset();
-    shell.normal_attr = 0x1E;
-    shell.highlight_attr = 0x69;
-  }
+  static constexpr int normal = 0x1E, highlight = 0x69;
   // Places the ring, runs the loop on these keys; the index chosen, -1 for none.
   int choose(test_ring* ring, const std::vector<uint16_t>& keys) {
     test_console_start(keys);
-    clear_screen(shell.normal_attr);
-    place_items(ring->first(), 5, 50);
-    return ring->index_of(choose_item(ring->first()));
+    clear_screen(normal);
+    place_items(ring->first(), 5, 50, normal);
+    return ring->index_of(choose_item(ring->first(), normal, highlight));
   }
 };
 
@@ -60,10 +56,10 @@ TEST_F(ChooseTest, MovementKeys) {
   for (const auto& c : cases) {
     test_ring ring({"Alpha", "Beta", "Gamma", "Delta"});
     EXPECT_EQ(c.chosen, choose(&ring, c.keys)) << c.name;
-    EXPECT_EQ(0, test_console_beeps()) << c.name;
+    EXPECT_EQ(0, test_console.beeps) << c.name;
     // Enter and Escape end the loop at once; running out costs one more (Escape) read.
     bool ends = c.keys.back() == key_enter || c.keys.back() == key_escape;
-    EXPECT_EQ(static_cast<int>(c.keys.size()) + (ends ? 0 : 1), test_console_keys_read()) << c.name;
+    EXPECT_EQ(static_cast<int>(c.keys.size()) + (ends ? 0 : 1), test_console.keys_read) << c.name;
   }
 }
 
@@ -123,8 +119,8 @@ TEST_F(ChooseTest, LetterSearch) {
     std::vector<uint16_t> keys = c.keys;
     keys.push_back(key_enter);
     EXPECT_EQ(c.chosen, choose(&ring, keys)) << c.name;
-    EXPECT_EQ(c.beeps, test_console_beeps()) << c.name;
-    EXPECT_EQ(0, test_console_keys_left()) << c.name;
+    EXPECT_EQ(c.beeps, test_console.beeps) << c.name;
+    EXPECT_TRUE(test_console.keys.empty()) << c.name;
   }
 }
 
@@ -135,27 +131,27 @@ TEST_F(ChooseTest, EachShowingStartsOnTheFirstItem) {
 }
 
 TEST_F(ChooseTest, NoRingChoosesNothing) {
-  EXPECT_EQ(nullptr, choose_item(nullptr));
+  EXPECT_EQ(nullptr, choose_item(nullptr, normal, highlight));
 }
 
 TEST_F(ChooseTest, BarCoversExactlyTheLabel) {
   test_ring ring({"Alpha", "Be", "Gamma"});
-  scripted_console_start({key_down, key_down, key_escape});
-  clear_screen(shell.normal_attr);
-  draw_menu_box(shell.normal_attr, menu_title, 3);
-  place_items(ring.first(), 5, 50);
+  test_console_start({key_down, key_down, key_escape});
+  clear_screen(normal);
+  draw_menu_box(normal, menu_title, 3);
+  place_items(ring.first(), 5, 50, normal);
   struct seen {
     int row, col;
     std::vector<int> attrs;  // rows 5-7, columns 46-76
   };
   std::vector<seen> shots;
-  script.on_read = [&shots] {
+  test_console.on_read = [&shots] {
     seen s{console_grid().row, console_grid().col, {}};
     for (int r = 5; r <= 7; ++r)
       for (int c = 46; c <= 76; ++c) s.attrs.push_back(console_grid().cells[r * 80 + c].attr);
     shots.push_back(s);
   };
-  EXPECT_EQ(nullptr, choose_item(ring.first()));
+  EXPECT_EQ(nullptr, choose_item(ring.first(), normal, highlight));
   ASSERT_EQ(3u, shots.size());
   for (int k = 0; k < 3; ++k) {
     EXPECT_EQ(5 + k, shots[k].row) << "cursor at the label, read " << k;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "screen/screen_fixture.h"
-#include "shell/shell_state.h"
 #include "test_console.h"
 
 namespace {
@@ -30,14 +30,12 @@ std::vector<std::string> labels(int n) {
 
 // Draws the box and labels as the main loop does and returns columns 46-76 of all 25 rows.
 std::vector<std::string> draw(test_ring* ring, int count) {
-  shell_state_reset();
   test_console_start();
-  shell.normal_attr = 0x1E;
   clear_screen(0x1E);
   draw_menu_box(0x1E, menu_title, count);
-  place_items(ring->first(), 5, 50);
+  place_items(ring->first(), 5, 50, 0x1E);
   std::vector<std::string> rows;
-  for (int r = 0; r < 25; ++r) rows.push_back(screen_text(r, 46, 31));
+  for (int r = 0; r < 25; ++r) rows.push_back(test_console_text(r, 46, 31));
   return rows;
 }
 
@@ -104,7 +102,7 @@ TEST(MenuBox, PlaceItemsRecordsRowAndColumnInRingOrder) {
   }
   // Starting elsewhere in the ring writes from there, wrapping round to the items before it.
   test_console_start();
-  place_items(&ring.items[2], 8, 20);
+  place_items(&ring.items[2], 8, 20, 0x1E);
   EXPECT_EQ(8, ring.items[2].row);
   EXPECT_EQ(11, ring.items[1].row);
   EXPECT_EQ("Beta", test_console_row(11).substr(20, 4));
@@ -115,13 +113,12 @@ TEST(MenuBox, LongTextStopsAtTheRightEdge) {
   test_ring ring({std::string(40, 'x')});
   std::vector<std::string> rows = draw(&ring, 1);
   EXPECT_EQ(inside(std::string(26, 'x')), rows[5]);
-  shell_state_reset();
   test_console_start();
   draw_menu_box(0x07, std::string(40, 'T').c_str(), 1);
-  EXPECT_EQ(inside(std::string(26, 'T')), screen_text(3, 46, 31));
+  EXPECT_EQ(inside(std::string(26, 'T')), test_console_text(3, 46, 31));
   test_console_start();
   draw_menu_box(0x07, "", 1);
-  EXPECT_EQ(side, screen_text(3, 46, 31));
+  EXPECT_EQ(side, test_console_text(3, 46, 31));
 }
 
 }  // namespace

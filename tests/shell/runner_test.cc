@@ -20,7 +20,6 @@
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
 #include "shell/signals.h"
-#include "shell_fixture.h"
 #include "test_console.h"
 
 namespace {
@@ -228,11 +227,32 @@ TEST_F(Runner, RequestWithoutWordsIsFatal) {
     shell.exchange_created = true;
     test_ring ring({{5, child("a")}});
     plan(std::string("a 1 99 write ") + text + "\n");
-    exit_capture r = capture_exit([&] { choose(&ring.items[0]); });
+    // The fatal exit ends the process: it runs in a child of the test.
+    process_result r = run_in_child([&] { choose(&ring.items[0]); });
     EXPECT_EQ(1, r.status);
     EXPECT_EQ("wierd error - execit", r.err);
     EXPECT_NE(0, access(shell.exchange_path.c_str(), F_OK)) << "exchange file left behind";
-    shell.run_depth = 0;
+  }
+}
+
+// .EXE and .COM are kept in any case; every other last extension is cut, wherever its dot is.
+TEST(CutExtension, KeepsExeAndComInAnyCaseAndCutsTheRest) {
+  static const struct {
+    const char* word;
+    const char* cut;
+  } cases[] = {
+      {"TOOL.EXE", "TOOL.EXE"},   {"tool.exe", "tool.exe"},
+      {"Tool.Exe", "Tool.Exe"},   {"TOOL.COM", "TOOL.COM"},
+      {"tool.cOm", "tool.cOm"},   {"TOOL.BAT", "TOOL"},
+      {"tool.sh.bat", "tool.sh"}, {"TOOL.EXE.BAT", "TOOL.EXE"},
+      {"TOOL.EXEC", "TOOL"},      {"TOOL.EX", "TOOL"},
+      {"TOOL.", "TOOL"},          {"dir.d/tool", "dir"},  // the last dot, even in a directory name
+      {"tool", "tool"},           {"", ""},
+  };
+  for (const auto& c : cases) {
+    std::string word = c.word;
+    cut_extension(word.data());
+    EXPECT_STREQ(c.cut, word.c_str()) << c.word;
   }
 }
 

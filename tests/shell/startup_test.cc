@@ -2,13 +2,16 @@
 #include "shell/startup.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "menu_text.h"
+#include "process_run.h"
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
-#include "shell_fixture.h"
+#include "shell/signals.h"
 #include "test_dos.h"
 
 namespace {
@@ -133,14 +136,33 @@ TEST_F(Startup, FailedCreateKeepsThePathAndTheFile) {
   EXPECT_EQ("/w/", shell.exchange_path);  // chain-aware programs still get a path
 }
 
-TEST_F(Startup, FatalExitsWriteTheirMessageOnly) {
-  test_dos.files["/x"] = "";
-  shell.exchange_path = "/x";
-  shell.exchange_created = true;
-  exit_capture r = capture_exit([] { fatal_exit2("can't find ", "MENU"); });
-  EXPECT_EQ(1, r.status);
-  EXPECT_EQ("can't find MENU", r.err);
-  EXPECT_EQ(0u, test_dos.files.count("/x"));
-  r = capture_exit([] { fatal_exit("not enough memory"); });
-  EXPECT_EQ("not enough memory", r.err);
+// Each fatal exit runs in a child process, on the real file services: exactly its message on
+// standard error, nothing on standard output, status 1, and the exchange file gone.
+TEST(FatalExit, WritesItsMessageOnlyAndRemovesTheExchangeFile) {
+  static const struct {
+    const char* what;
+    void (*fatal)();
+    const char* err;
+  } cases[] = {
+      {"message in two parts", [] { fatal_exit2("can't find ", "MENU"); }, "can't find MENU"},
+      {"message in one", [] { fatal_exit("not enough memory"); }, "not enough memory"},
+  };
+  std::string dir = make_temp_dir();
+  ASSERT_FALSE(dir.empty());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    shell_state_reset();
+    dos_use(nullptr);
+    shell.exchange_path = dir + "/vz000001";
+    write_file(shell.exchange_path, "");
+    shell.exchange_created = true;
+    note_exchange_path(shell.exchange_path.c_str());
+    process_result r = run_in_child(c.fatal);
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ(c.err, r.err);
+    EXPECT_EQ("", r.out);
+    EXPECT_NE(0, access(shell.exchange_path.c_str(), F_OK)) << "exchange file left behind";
+  }
+  shell_state_reset();
+  remove_tree(dir);
 }

@@ -7,16 +7,23 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-process_result run_process(const std::vector<std::string>& argv, const std::string& cwd,
-                           const std::vector<std::string>& extra_env) {
+namespace {
+
+// Forks; the child gets standard input from /dev/null, its output and error into pipes, and
+// runs body, which must not return. The parent collects both streams to their end (or 10 s of
+// silence, which kills a hung child) and the exit status.
+process_result run_forked(const std::function<void()>& body) {
   process_result r;
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) return r;
+  // Whatever our stdio holds would otherwise be written a second time by the child.
+  std::fflush(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
     int null = open("/dev/null", O_RDONLY);
@@ -25,12 +32,7 @@ process_result run_process(const std::vector<std::string>& argv, const std::stri
     dup2(err[1], 2);
     close(out[0]);
     close(err[0]);
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    for (const auto& e : extra_env) putenv(const_cast<char*>(e.c_str()));
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
+    body();
     _exit(127);
   }
   close(out[1]);
@@ -60,6 +62,28 @@ process_result run_process(const std::vector<std::string>& argv, const std::stri
   for (auto& p : fds)
     if (p.fd >= 0) close(p.fd);
   return r;
+}
+
+}  // namespace
+
+process_result run_process(const std::vector<std::string>& argv, const std::string& cwd,
+                           const std::vector<std::string>& extra_env) {
+  return run_forked([&] {
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    for (const auto& e : extra_env) putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+  });
+}
+
+process_result run_in_child(const std::function<void()>& fn) {
+  return run_forked([&] {
+    fn();
+    std::fflush(stdout);
+    _exit(0);
+  });
 }
 
 std::string make_temp_dir() {

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/write_all.h"
 
 namespace {
 
@@ -40,14 +41,7 @@ const VTermScreenCallbacks screen_callbacks = {nullptr, nullptr, nullptr, on_ter
 
 // Whatever the emulated terminal answers (status reports) goes back to the child.
 void on_vterm_output(const char* bytes, size_t len, void* user) {
-  auto* s = static_cast<pty_session*>(user);
-  while (len > 0) {
-    ssize_t w = write(s->master, bytes, len);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    bytes += w;
-    len -= static_cast<size_t>(w);
-  }
+  write_all(static_cast<pty_session*>(user)->master, bytes, len);
 }
 
 std::vector<std::string> child_environment(const std::vector<std::string>& overrides) {
@@ -213,13 +207,8 @@ void pty_feed(pty_session* s, const std::string& bytes) {
 }
 
 void pty_send(pty_session* s, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t w = write(s->master, bytes.data() + done, bytes.size() - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    done += static_cast<size_t>(w);
-  }
+  // A child that is gone reads nothing more: the test sees that in what it waits for.
+  write_all(s->master, bytes.data(), bytes.size());
 }
 
 void pty_pump(pty_session* s, int ms) {

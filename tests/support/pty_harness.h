@@ -1,14 +1,13 @@
 // Runs a program in a pseudo-terminal and reads its screen through libvterm, for end-to-end tests.
 //
-// Typical use:
+// Typical use (the shell itself is started with shell_options, see shell_session.h):
 //   pty_options o;
-//   o.program = VZ_BUILD_DIR "/vurudoza";
-//   o.args = {"menu.asc"};
-//   o.cwd = dir;
+//   o.program = "/bin/sh";
+//   o.args = {"-c", "printf Velmora; read x"};
 //   pty_session s;
 //   ASSERT_EQ(0, pty_start(&s, o));
 //   ASSERT_TRUE(pty_wait_text(&s, "Velmora"));
-//   pty_send(&s, "\x1b");
+//   pty_send(&s, "\n");
 //   ASSERT_TRUE(pty_wait_exit(&s));
 //   EXPECT_EQ(0, pty_exit_code(&s));
 //   EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));

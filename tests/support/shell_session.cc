@@ -29,13 +29,26 @@ void ShellSession::write_menu(const std::string& menu, const std::string& plan) 
   write_file(dir + "/plan", plan);
 }
 
-pty_options ShellSession::shell_options(std::vector<std::string> args) {
+pty_options shell_options(const std::string& dir, std::vector<std::string> args,
+                          const std::vector<std::string>& launcher) {
   pty_options o;
-  o.program = VZ_BUILD_DIR "/vurudoza";
+  o.program = shell_binary;
   o.args = std::move(args);
+  if (!launcher.empty()) {
+    o.args.insert(o.args.begin(), o.program);
+    o.args.insert(o.args.begin(), launcher.begin() + 1, launcher.end());
+    o.program = launcher[0];
+  }
   o.cwd = dir;
-  o.env = {std::string("PATH=") + test_programs_dir + ":/usr/bin:/bin", "VZ_CHILD_LOG=" + log_path,
-           "VZ_CHILD_PLAN=" + dir + "/plan"};
+  o.env = {std::string("PATH=") + test_programs_dir + ":/usr/bin:/bin",
+           "VZ_CHILD_LOG=" + dir + "/log", "VZ_CHILD_PLAN=" + dir + "/plan"};
+  return o;
+}
+
+pty_options ShellSession::options(std::vector<std::string> args,
+                                  const std::vector<std::string>& launcher) {
+  pty_options o = shell_options(dir, std::move(args), launcher);
+  o.env.push_back("VZ_CHILD_LOG=" + log_path);  // a test may have moved the log; the last wins
   return o;
 }
 

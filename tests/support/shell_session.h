@@ -1,5 +1,5 @@
 // The real shell in a pseudo-terminal, in a scratch directory with a menu, a plan for the
-// scripted children and their log: the fixture of the end-to-end fault tests.
+// scripted children and their log: how every end-to-end test starts the shell.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -9,7 +9,15 @@
 #include "process_run.h"
 #include "pty_harness.h"
 
+constexpr char shell_binary[] = VZ_BUILD_DIR "/vurudoza";
 constexpr char test_programs_dir[] = VZ_BUILD_DIR "/test-programs";
+
+// How every end-to-end test starts the shell: on args, in dir, its children found along a PATH
+// of the test programs and the system's, the scripted ones logging to dir/log and following
+// dir/plan. A launcher, when given, is a program and its first words that start the shell in
+// turn (a script for /bin/sh, a switch of user): the shell's path and args follow them.
+pty_options shell_options(const std::string& dir, std::vector<std::string> args = {"menu.asc"},
+                          const std::vector<std::string>& launcher = {});
 
 // True while the terminal is in cooked mode (line editing and echo on), as a child gets it.
 bool terminal_cooked(const pty_session& s);
@@ -24,11 +32,12 @@ struct ShellSession : testing::Test {
 
   // Writes the menu and the children's plan.
   void write_menu(const std::string& menu, const std::string& plan = "");
-  // Options to run the shell on menu.asc in dir, children found along PATH and logging.
-  pty_options shell_options(std::vector<std::string> args = {"menu.asc"});
+  // shell_options for this fixture's directory, the children logging to log_path.
+  pty_options options(std::vector<std::string> args = {"menu.asc"},
+                      const std::vector<std::string>& launcher = {});
   // Starts the shell; fails the test when the pseudo-terminal cannot be made.
   void start(const pty_options& o);
-  void start() { start(shell_options()); }
+  void start() { start(options()); }
   // The children's log so far.
   std::string log() const { return read_file(log_path); }
   // Until the log holds text (bounded like every wait).

@@ -1,67 +1,48 @@
-// In-memory console backend: records what the shell asked of the keyboard and the bell.
+// In-memory console backend: scripted keys, and a record of what the shell asked of it.
 #include "test_console.h"
 
-#include <deque>
-
 #include "platform/console.h"
+#include "platform/cp437.h"
+
+test_console_state test_console;
 
 namespace {
 
-struct test_console_record {
-  std::deque<uint16_t> keys;
-  int keys_read = 0;
-  int beeps = 0;
-  int flushes = 0;
-};
-
-test_console_record record;
-
 int test_read_key() {
-  ++record.keys_read;
-  if (record.keys.empty()) return 0x011B;
-  uint16_t key = record.keys.front();
-  record.keys.pop_front();
+  ++test_console.keys_read;
+  if (test_console.on_read) test_console.on_read();
+  if (test_console.keys.empty()) return 0x011B;
+  uint16_t key = test_console.keys.front();
+  test_console.keys.pop_front();
   return key;
 }
 
 void test_beep() {
-  ++record.beeps;
-}
-void test_flush() {
-  ++record.flushes;
+  ++test_console.beeps;
 }
 int test_key_waiting() {
-  return record.keys.empty() ? 0 : 1;
+  return !test_console.keys.empty() && test_console.paces >= test_console.keys_arrive_after_paces;
+}
+void test_pace(int) {
+  ++test_console.paces;
+  if (test_console.on_pace) test_console.on_pace();
 }
 void test_nothing() {}
-void test_pace(int) {}
 
-const console_backend test_backend = {test_read_key, test_beep,    test_flush,   test_key_waiting,
+const console_backend test_backend = {test_read_key, test_beep,    test_nothing, test_key_waiting,
                                       test_pace,     test_nothing, test_nothing, test_nothing};
+
+unsigned char test_console_char(int row, int col) {
+  return console_grid().cells[row * screen_cols + col].ch;
+}
 
 }  // namespace
 
 void test_console_start(const std::vector<uint16_t>& keys) {
-  record = {};
-  record.keys.assign(keys.begin(), keys.end());
+  test_console = {};
+  test_console.keys.assign(keys.begin(), keys.end());
   console_reset();
   console_use(&test_backend);
-}
-
-void test_console_push_key(uint16_t key) {
-  record.keys.push_back(key);
-}
-int test_console_keys_left() {
-  return static_cast<int>(record.keys.size());
-}
-int test_console_keys_read() {
-  return record.keys_read;
-}
-int test_console_beeps() {
-  return record.beeps;
-}
-int test_console_flushes() {
-  return record.flushes;
 }
 
 std::string test_console_row(int r) {
@@ -70,8 +51,13 @@ std::string test_console_row(int r) {
   return row;
 }
 
-unsigned char test_console_char(int row, int col) {
-  return console_grid().cells[row * screen_cols + col].ch;
+std::string test_console_text(int r, int col, int n) {
+  std::string out;
+  for (int c = col; c < col + n; ++c) {
+    char bytes[4];
+    out.append(bytes, utf8_encode(cp437_to_unicode(test_console_char(r, c)), bytes));
+  }
+  return out;
 }
 
 unsigned char test_console_attr(int row, int col) {

@@ -1,20 +1,32 @@
-// An in-memory console for tests: scripted keys, a beep counter, the grid as text rows.
+// An in-memory console for tests and benchmarks: scripted keys, hooks at each read and each
+// pause so a caller sees the screen as the user would while the shell waits, counters of what
+// was asked, and the grid as text rows. Tests fill `test_console` after test_console_start().
 #pragma once
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
-// Installs the test console with these keys queued; once they run out every read is Escape,
-// so no test can hang waiting for a key.
+struct test_console_state {
+  std::deque<uint16_t> keys;        // still to be read; once empty every read is Escape
+  int keys_arrive_after_paces = 0;  // key_waiting sees a queued key only after this many pauses
+  std::function<void()> on_read;    // run at each read_key, before the key is taken
+  std::function<void()> on_pace;    // run at each pause of the drawing
+  int keys_read = 0;
+  int beeps = 0;
+  int paces = 0;
+};
+
+extern test_console_state test_console;
+
+// Installs the test console on a blank grid with these keys queued and the counters at 0.
+// Running out of keys reads Escape, so no test can hang waiting for a key.
 void test_console_start(const std::vector<uint16_t>& keys = {});
-void test_console_push_key(uint16_t key);
-int test_console_keys_left();
-int test_console_keys_read();
-int test_console_beeps();
-int test_console_flushes();
 
 // Row r of the grid as its bytes (code page 437), 80 characters.
 std::string test_console_row(int r);
-// The character and attribute at one cell.
-unsigned char test_console_char(int row, int col);
+// Cells [col, col + n) of row r as UTF-8, so expected rows can show the box lines as drawn.
+std::string test_console_text(int r, int col = 0, int n = 80);
+// The attribute at one cell.
 unsigned char test_console_attr(int row, int col);

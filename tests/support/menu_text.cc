@@ -1,35 +1,10 @@
-// Test helpers for the shell's own state.
-#include "shell_fixture.h"
-
-#include <gtest/gtest.h>
+// Menus from text for tests.
+#include "menu_text.h"
 
 #include "menu/menu_file.h"
-#include "shell/fatal.h"
 #include "shell/shell_state.h"
 #include "test_console.h"
 #include "test_dos.h"
-
-namespace {
-
-void throw_exit(int status) {
-  throw shell_exit_called{status};
-}
-
-}  // namespace
-
-exit_capture capture_exit(const std::function<void()>& fn) {
-  exit_capture result;
-  set_exit_hook(throw_exit);
-  testing::internal::CaptureStderr();
-  try {
-    fn();
-  } catch (const shell_exit_called& e) {
-    result.status = e.status;
-  }
-  result.err = testing::internal::GetCapturedStderr();
-  set_exit_hook(nullptr);
-  return result;
-}
 
 void start_clean_shell() {
   shell_state_reset();
