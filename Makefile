@@ -1,50 +1,87 @@
 # Thin wrapper over CMake + Ninja: the commands a developer and CI type.
+# `make` and `make install` only name missing Debian packages; run, test, bench, deb and fuzz
+# install them when run as root.
 BUILD ?= build
 ASAN_BUILD ?= $(BUILD)-asan
 PREFIX ?= /usr/local
+DESTDIR ?=
 B := $(abspath $(BUILD))
 A := $(abspath $(ASAN_BUILD))
 # Beside the build directory however BUILD is spelt (relative, or with a trailing slash).
 F := $(B)-fuzz
-CONFIGURE = cmake -S . -G Ninja -Wno-dev
+D := $(B)-deb
+C := $(B)-clang
+CONFIGURE = cmake -S . -G Ninja -Wno-dev -DVZ_WERROR=ON
+# The developer's build starts fastest: the C++ runtime and terminfo linked in.
+DEV = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVZ_STATIC_RUNTIME=ON
+# It is configured once with the tests off; test and bench switch their part on.
+configure = test -f $(B)/build.ninja || $(CONFIGURE) -B $(B) $(DEV) -DBUILD_TESTING=OFF
+switch_on = grep -qs '^$(1):BOOL=ON' $(B)/CMakeCache.txt || cmake -S . -B $(B) -D$(1)=ON
 
-.PHONY: all deps run test bench fuzz install format clean
+.PHONY: all run test bench fuzz deb clang install format clean
 
-all: deps
-	@test -f $(B)/build.ninja || $(CONFIGURE) -B $(B) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+all:
+	@sh tools/install-deps --check build
+	@$(configure)
 	cmake --build $(B)
 
-deps:
+run:
 	@sh tools/install-deps build
-
-run: all
+	@$(MAKE) --no-print-directory all
 	cd examples && PATH="$(B):$(CURDIR)/examples:$$PATH" $(B)/vurudoza vurudoza.asc
 
-test: deps
-	@sh tools/install-deps test
-	@test -f $(B)/build.ninja || $(CONFIGURE) -B $(B) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+test:
+	@sh tools/install-deps build test
+	@$(configure)
+	@$(call switch_on,BUILD_TESTING)
 	cmake --build $(B)
 	ctest --test-dir $(B) --output-on-failure -j4
 	@test -f $(A)/build.ninja || $(CONFIGURE) -B $(A) -DCMAKE_BUILD_TYPE=Debug -DVZ_SANITIZE=ON
 	cmake --build $(A)
 	ctest --test-dir $(A) --output-on-failure -j4
+	@$(MAKE) --no-print-directory deb
+	@$(MAKE) --no-print-directory clang
 
-bench: all
-	@sh tools/install-deps bench
+bench:
+	@sh tools/install-deps build bench
+	@$(configure)
+	@$(call switch_on,VZ_BENCH)
 	cmake --build $(B) --target vurudoza_bench vurudoza_figures
 	sh bench/run $(B)
 
+# A packager's build: Debian's hardening flags, optimised, everything linked dynamically, no
+# tests. Configured so that it fails if anything outside the tests asks for the test frameworks
+# or pkg-config.
+deb:
+	@sh tools/install-deps build deb
+	@test -f $(D)/build.ninja || { \
+	  eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"; \
+	  CXXFLAGS="$$CPPFLAGS $$CXXFLAGS" $(CONFIGURE) --no-warn-unused-cli -B $(D) \
+	  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+	  -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON; }
+	cmake --build $(D)
+	rm -f $(D)/vurudoza_*.deb
+	cd $(D) && cpack -G DEB
+	sh tests/package_check.sh $(D)/vurudoza_*.deb
+
+# Everything built once more with clang, so its warnings are errors too.
+clang:
+	@sh tools/install-deps build test
+	@test -f $(C)/build.ninja || CC=clang CXX=clang++ $(CONFIGURE) -B $(C) \
+	  -DCMAKE_BUILD_TYPE=Debug -DVZ_STATIC_RUNTIME=ON
+	cmake --build $(C)
+
 fuzz:
-	@sh tools/install-deps fuzz
+	@sh tools/install-deps build fuzz
 	@test -f $(F)/build.ninja || CC=clang CXX=clang++ $(CONFIGURE) -B $(F) -DVZ_FUZZ=ON
 	cmake --build $(F)
 	sh tests/fuzz/run $(F) $(FUZZ_SECONDS)
 
 install: all
-	cmake --install $(B) --prefix $(PREFIX)
+	DESTDIR="$(DESTDIR)" cmake --install $(B) --prefix $(PREFIX) --strip
 
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')
 
 clean:
-	rm -rf $(B) $(A) $(F)
+	rm -rf $(B) $(A) $(F) $(D) $(C)

@@ -1,17 +1,31 @@
 #!/bin/sh
-# cmake --install puts the programs, the man pages and the example suite where they belong.
+# cmake --install, as make install calls it, puts stripped programs, the compressed man pages and
+# the example suite where they belong under DESTDIR and the prefix.
 set -eu
 build=$1
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
-cmake --install "$build" --prefix "$prefix" >/dev/null
+dest=$(mktemp -d)
+trap 'rm -rf "$dest"' EXIT
+prefix=/opt/vurudoza-test
+DESTDIR=$dest cmake --install "$build" --prefix $prefix --strip >/dev/null
+root=$dest$prefix
 status=0
+fail() {
+  echo "install: $*"
+  status=1
+}
 for f in bin/vurudoza bin/vurudoza-slot bin/vurudoza-check \
-    share/man/man1/vurudoza.1 share/man/man1/vurudoza-slot.1 share/man/man1/vurudoza-check.1 \
-    share/man/man5/vurudoza-menu.5 share/man/man7/vurudoza-chain.7 \
-    share/vurudoza/examples/vurudoza.asc share/vurudoza/examples/demo-handover; do
-  [ -e "$prefix/$f" ] || { echo "missing: $f"; status=1; }
+    share/man/man1/vurudoza.1.gz share/man/man1/vurudoza-slot.1.gz \
+    share/man/man1/vurudoza-check.1.gz share/man/man5/vurudoza-menu.5.gz \
+    share/man/man7/vurudoza-chain.7.gz share/doc/vurudoza/copyright \
+    share/doc/vurudoza/examples/vurudoza.asc share/doc/vurudoza/examples/demo-handover; do
+  [ -e "$root/$f" ] || fail "missing $f"
 done
-[ -x "$prefix/share/vurudoza/examples/demo-request" ] || { echo "demo programs not executable"; status=1; }
-"$prefix/bin/vurudoza" --version | grep -q '^vurudoza ' || { echo "installed shell does not run"; status=1; }
+[ -x "$root/share/doc/vurudoza/examples/demo-request" ] || fail "demo programs not executable"
+for bin in "$root"/bin/*; do
+  readelf -S "$bin" | grep -q '\.symtab' && fail "not stripped: ${bin#"$root"/}"
+done
+[ "$(find "$dest" -type f | grep -cv "^$root/")" = 0 ] || fail "files outside DESTDIR$prefix"
+"$root/bin/vurudoza" --version | grep -q '^vurudoza ' || fail "installed shell does not run"
+zcat "$root/share/man/man1/vurudoza.1.gz" | cmp -s - "$(dirname "$0")/../man/vurudoza.1" ||
+  fail "vurudoza.1.gz is not the page"
 exit $status

@@ -1,0 +1,56 @@
+#!/bin/sh
+# The Debian package unpacked into a scratch root runs from there: programs, man pages, examples,
+# dependencies computed from the binaries, and nothing lintian (where installed) objects to.
+# usage: package_check.sh PACKAGE.deb
+set -eu
+deb=$1
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg -x "$deb" "$root"
+status=0
+fail() {
+  echo "package: $*"
+  status=1
+}
+
+doc=usr/share/doc/vurudoza
+for f in usr/bin/vurudoza usr/bin/vurudoza-slot usr/bin/vurudoza-check \
+    usr/share/man/man1/vurudoza.1.gz usr/share/man/man1/vurudoza-slot.1.gz \
+    usr/share/man/man1/vurudoza-check.1.gz usr/share/man/man5/vurudoza-menu.5.gz \
+    usr/share/man/man7/vurudoza-chain.7.gz $doc/copyright $doc/changelog.gz \
+    $doc/examples/vurudoza.asc $doc/examples/demo-handover; do
+  [ -e "$root/$f" ] || fail "missing $f"
+done
+[ -x "$root/$doc/examples/demo-request" ] || fail "demo programs not executable"
+for bin in "$root"/usr/bin/*; do
+  readelf -S "$bin" | grep -q '\.symtab' && fail "not stripped: ${bin#"$root"/}"
+done
+
+version=$(dpkg-deb -f "$deb" Version)
+[ "$("$root/usr/bin/vurudoza" --version)" = "vurudoza $version" ] || fail "shell does not run"
+[ "$("$root/usr/bin/vurudoza-slot" parse -e3vz1 | tr '\n' ' ')" = "3 vz1 " ] ||
+  fail "vurudoza-slot does not run"
+(cd "$root/$doc/examples" && PATH="$PWD:$PATH" "$root/usr/bin/vurudoza-check" vurudoza.asc) \
+  >/dev/null || fail "vurudoza-check does not run"
+
+for page in "1 vurudoza" "1 vurudoza-slot" "1 vurudoza-check" "5 vurudoza-menu" \
+    "7 vurudoza-chain"; do
+  set -- $page
+  found=$(MANPATH="$root/usr/share/man" man -w "$1" "$2" 2>&1) || true
+  [ "$found" = "$root/usr/share/man/man$1/$2.$1.gz" ] || fail "man -w $2: $found"
+done
+
+# Only the terminfo library, and the rest computed from the binaries.
+depends=$(dpkg-deb -f "$deb" Depends)
+case "$depends" in *libtinfo6*) ;; *) fail "Depends lacks libtinfo6: $depends" ;; esac
+case "$depends" in *libc6*) ;; *) fail "Depends lacks libc6: $depends" ;; esac
+case "$depends" in *ncursesw*) fail "Depends names ncursesw: $depends" ;; esac
+for field in Package Version Architecture Maintainer Description Section; do
+  [ -n "$(dpkg-deb -f "$deb" $field)" ] || fail "no $field field"
+done
+
+if command -v lintian >/dev/null; then
+  # Tags go to standard output; standard error only warns about running as root.
+  lintian --fail-on error,warning "$deb" 2>/dev/null || fail "lintian objects (above)"
+fi
+exit $status
