@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/keys.h"
 
 namespace {
 
@@ -220,13 +221,13 @@ uint16_t alt_value(unsigned char c) {
 }
 
 int decode_escape(const unsigned char* b, size_t n, bool timed_out, uint16_t* key, size_t* used) {
-  if (n == 1) return timed_out ? found(pc_escape, 1, key, used) : decode_need_more;
+  if (n == 1) return timed_out ? found(key_escape, 1, key, used) : decode_need_more;
   unsigned char c = b[1];
   if (c == '[') return decode_csi(b, n, timed_out, key, used);
   if (c == 'O') return decode_ss3(b, n, timed_out, key, used);
   if (c > 0x20 && c < 0x7F) return found(alt_value(c), 2, key, used);
   // Escape then another control byte, a space or a non-ASCII byte: the Escape key alone.
-  return found(pc_escape, 1, key, used);
+  return found(key_escape, 1, key, used);
 }
 
 int decode_utf8(const unsigned char* b, size_t n, bool timed_out, uint16_t* key, size_t* used) {

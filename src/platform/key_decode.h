@@ -57,10 +57,6 @@ enum key_modifier { mod_none = 0, mod_shift = 1, mod_alt = 2, mod_ctrl = 4 };
 // The PC value of a named key with modifiers, or 0 when the PC has no such key.
 uint16_t key_value(named_key key, int modifiers = mod_none);
 
-constexpr uint16_t pc_escape = 0x011B;
-constexpr uint16_t pc_enter = 0x1C0D;
-constexpr uint16_t pc_ctrl_z = 0x2C1A;
-
 // One row of the table: the bytes a terminal sends and the key they mean.
 struct key_row {
   std::string bytes;

@@ -3,19 +3,7 @@
 #include <cstdint>
 
 #include "menu/menu_item.h"
-
-// Key values as read_key returns them: scan code x 256 + character.
-constexpr uint16_t key_escape = 0x011B;
-constexpr uint16_t key_enter = 0x1C0D;
-constexpr uint16_t key_tab = 0x0F09;
-constexpr uint16_t key_space = 0x3920;
-constexpr uint16_t key_right = 0x4D00;
-constexpr uint16_t key_down = 0x5000;
-constexpr uint16_t key_shift_tab = 0x0F00;
-constexpr uint16_t key_left = 0x4B00;
-constexpr uint16_t key_up = 0x4800;
-constexpr uint16_t key_home = 0x4700;
-constexpr uint16_t key_end = 0x4F00;
+#include "platform/keys.h"
 
 // The item a letter key moves to: the first one after current, going round the ring and ending
 // with current itself, whose label starts with the key's character (low byte less its top bit,

@@ -1,6 +1,8 @@
 // The shell's life: start-up in its fixed order, the show-choose-run loop, shutdown.
 #include "shell/main_loop.h"
 
+#include <unistd.h>
+
 #include <string>
 
 #include "platform/console.h"
@@ -37,7 +39,7 @@ int shell_main(int argc, char** argv) {
 
   // Only now, with the menu loaded, is the terminal taken over: start-up messages stay clean.
   std::string error;
-  if (terminal_open(&error) != 0) {
+  if (terminal_open_fds(STDIN_FILENO, STDOUT_FILENO, &error) != 0) {
     error = "vurudoza: " + error + "\n";
     fatal_exit(error.c_str());
   }

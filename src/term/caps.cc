@@ -1,4 +1,5 @@
-// Terminal output strings from terminfo, with a built-in ANSI set for terminals it does not know.
+// Everything read from terminfo, output strings and key strings, with a built-in ANSI set for
+// terminals it does not know.
 #include "term/caps.h"
 
 #include <curses.h>
@@ -24,11 +25,31 @@ constexpr char csi[] = "\x1b[";
 constexpr char ansi_smacs[] = "\x1b(0";
 constexpr char ansi_rmacs[] = "\x1b(B";
 constexpr char vt100_acsc[] = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+// xterm's "use the normal screen buffer", understood by every terminal that has a second one.
+constexpr char vt_leave_alternate[] = "\x1b[?1049l";
+
+struct terminfo_key {
+  const char* name;
+  named_key key;
+};
+
+// kent is the keypad Enter; kcbt is Shift+Tab.
+constexpr terminfo_key terminfo_keys[] = {
+    {"kcuu1", kb_up},      {"kcud1", kb_down},   {"kcub1", kb_left},    {"kcuf1", kb_right},
+    {"khome", kb_home},    {"kend", kb_end},     {"kpp", kb_page_up},   {"knp", kb_page_down},
+    {"kich1", kb_insert},  {"kdch1", kb_delete}, {"kcbt", kb_back_tab}, {"kent", kb_enter},
+    {"kbs", kb_backspace}, {"ka1", kb_home},     {"ka3", kb_page_up},   {"kc1", kb_end},
+    {"kc3", kb_page_down}, {"kf1", kb_f1},       {"kf2", kb_f2},        {"kf3", kb_f3},
+    {"kf4", kb_f4},        {"kf5", kb_f5},       {"kf6", kb_f6},        {"kf7", kb_f7},
+    {"kf8", kb_f8},        {"kf9", kb_f9},       {"kf10", kb_f10},      {"kf11", kb_f11},
+    {"kf12", kb_f12}};
 
 bool loaded = false;
 
+// The one way a string is read from terminfo.
 std::string cap(const char* name) {
   const char* s = tigetstr(name);
+  // tigetstr gives -1 for a name it does not know and nullptr for a string this terminal lacks.
   if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
   return s;
 }
@@ -117,7 +138,9 @@ term_caps term_caps_ansi() {
   c.cub1 = ansi_cub1;
   c.smacs = ansi_smacs;
   c.rmacs = ansi_rmacs;
+  c.rmcup = vt_leave_alternate;
   read_acsc(&c, vt100_acsc);
+  c.keys = key_table_builtin();
   for (int i = 0; i < 8; ++i) {
     c.setaf[i] = "\x1b[3" + std::to_string(i) + "m";
     c.setab[i] = "\x1b[4" + std::to_string(i) + "m";
@@ -150,6 +173,7 @@ int term_caps_load(term_caps* c) {
   c->smacs = cap("smacs");
   c->rmacs = cap("rmacs");
   c->enacs = cap("enacs");
+  c->rmcup = cap("rmcup");
   std::string acsc = cap("acsc");
   if (c->smacs.empty()) acsc.clear();
   read_acsc(c, acsc.c_str());
@@ -169,6 +193,8 @@ int term_caps_load(term_caps* c) {
     c->setaf[i] = param(setaf, value);
     if (i < 8) c->setab[i] = param(setab, value);
   }
+  c->keys = key_table_builtin();
+  for (const terminfo_key& k : terminfo_keys) key_table_add(&c->keys, cap(k.name), k.key);
   return 0;
 }
 

@@ -1,6 +1,9 @@
-// What to send the terminal for each drawing step: its terminfo strings, or a built-in ANSI set.
+// What to send the terminal for each drawing step and what its keys send: its terminfo
+// strings, or a built-in ANSI set.
 #pragma once
 #include <string>
+
+#include "platform/key_decode.h"
 
 // Kept free of the terminfo headers: they define macros (clear_screen, lines) that clash.
 struct term_caps {
@@ -22,9 +25,12 @@ struct term_caps {
   std::string enacs;               // enables the line-drawing set once, where needed
   char acs[128] = {};              // VT100 line-drawing letter -> the terminal's byte; 0 if missing
   bool last_cell_scrolls = false;  // writing the bottom-right cell scrolls (am without xenl)
+  std::string rmcup;               // leaves the alternate screen; empty when there is none
+  key_table keys;                  // the built-in key sequences plus the terminal's own
 };
 
-// The built-in description: VT100 movement and line drawing, 8 ANSI colours plus bold.
+// The built-in description: VT100 movement and line drawing, 8 ANSI colours plus bold, the
+// common sequence for leaving the alternate screen, the built-in key sequences.
 term_caps term_caps_ansi();
 // Loads the terminal named by TERM. Returns 0, or -1 when terminfo does not know it (or TERM
 // is unset); the caller then uses term_caps_ansi(). Leaves the terminal itself untouched.

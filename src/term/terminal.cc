@@ -1,5 +1,6 @@
-// The terminal backend: raw mode, key reading with typed-ahead bytes kept, flushes of the grid,
-// hand-over to children, suspend and resume, and giving the terminal back on every way out.
+// The terminal backend: raw mode, reading keys (through the input queue) with typed-ahead bytes
+// kept, flushes of the grid, hand-over to children, suspend and resume, and giving the terminal
+// back on every way out.
 #include "term/terminal.h"
 
 #include <fcntl.h>
@@ -19,47 +20,31 @@
 
 #include "platform/console.h"
 #include "platform/exit_signal.h"
-#include "platform/key_decode.h"
+#include "platform/keys.h"
 #include "platform/write_all.h"
 #include "term/caps.h"
 #include "term/glyph.h"
 #include "term/grid.h"
-#include "term/keys.h"
-#include "term/reset.h"
+#include "term/handover.h"
+#include "term/input.h"
 #include "term/signals.h"
 
 namespace {
 
-// How long an Escape waits for the rest of a sequence: terminals send one in a single write,
-// so a pause this long means the user pressed Escape alone.
-constexpr int64_t escape_wait_us = 25000;
-
-// The backend's hold on the terminal; it exists once because there is one controlling terminal.
+// The backend's hold on the terminal; it exists once because a process has one console.
 struct terminal_state {
   bool open = false;
-  bool raw = false;    // raw settings are in force
+  bool raw = false;  // raw settings are in force
+  int in_fd = -1;    // the terminal's descriptors: keys come from in_fd, output goes to out_fd
+  int out_fd = -1;
   termios original{};  // the settings found at open, restored on every way out
-  int in_flags = -1;   // file status flags of standard input and output found at open
-  int out_flags = -1;
   term_caps caps;
   glyph_mode mode = glyph_ascii;
-  key_table keys;
   term_grid grid;
-  unsigned char pending[512];  // bytes read but not yet turned into keys
-  size_t pending_n = 0;
-  int64_t last_byte_us = 0;    // when the newest pending byte came
-  int ready_key = -1;          // a key key_waiting decoded, for the next read_key
-  bool input_ended = false;    // end of input or hang-up: every read is Escape from now on
-  size_t ahead_left = 0;       // bytes typed before the take-over that are still to be read
-  bool pending_ahead = false;  // every pending byte was typed before the take-over
-  std::string out;             // output of one flush, reused
-  screen_cell reclaimed[screen_cells];  // the grid when a child handed the terminal back
-  int reclaimed_row = 0;
-  int reclaimed_col = 0;
-  bool reclaimed_valid = false;  // nothing was flushed since: the child's screen is showing
-  bool child_modes = false;      // a child ran since we last drew: its modes may still be on
-  std::string child_reset;       // what undoes them: the normal screen, the cursor shown
-  char crash_text[256] = {};     // what the crash handler writes: colours off, cursor on
+  input_queue in;
+  handover_state hand;
+  std::string out;            // output of one flush, reused
+  char crash_text[256] = {};  // what the crash handler writes: colours off, cursor on
   size_t crash_len = 0;
 };
 
@@ -70,9 +55,9 @@ int64_t now_us() {
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void write_all(const std::string& s) {
+void write_out(const std::string& s) {
   // A terminal that is gone can show nothing more: the failure is not the caller's to handle.
-  ::write_all(STDOUT_FILENO, s.data(), s.size());
+  write_all(t.out_fd, s.data(), s.size());
 }
 
 int enter_raw() {
@@ -93,33 +78,31 @@ int enter_raw() {
   // TCSANOW, not TCSAFLUSH: keys typed ahead stay queued. No drain is needed either: output
   // is translated as it is written, so what is queued already has the settings it was sent
   // under, and waiting for the terminal to take it would cost every hand-over a round trip.
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return -1;
+  if (tcsetattr(t.in_fd, TCSANOW, &raw) != 0) return -1;
   t.raw = true;
   return 0;
 }
 
 void leave_raw() {
   if (!t.raw) return;
-  tcsetattr(STDIN_FILENO, TCSANOW, &t.original);
+  tcsetattr(t.in_fd, TCSANOW, &t.original);
   t.raw = false;
 }
 
 void read_size() {
   winsize ws = {};
-  bool known = ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0;
+  bool known = ioctl(t.out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0;
   t.grid.rows = known ? ws.ws_row : screen_rows;
   t.grid.cols = known ? ws.ws_col : screen_cols;
 }
 
 void flush_now(const char* extra = "") {
   if (!t.open) return;
-  t.reclaimed_valid = false;
   t.out.clear();
-  if (t.child_modes) t.out += t.child_reset;
-  t.child_modes = false;
+  handover_put_drawing(&t.hand, &t.out);
   grid_render(&t.grid, console_grid(), t.caps, t.mode, &t.out);
   t.out += extra;
-  if (!t.out.empty()) write_all(t.out);
+  if (!t.out.empty()) write_out(t.out);
 }
 
 // Colours off, cursor visible: how the terminal looks to whoever comes after us.
@@ -131,9 +114,9 @@ std::string plain_state() {
 }
 
 void on_crash() {
-  if (t.raw) tcsetattr(STDIN_FILENO, TCSANOW, &t.original);
+  if (t.raw) tcsetattr(t.in_fd, TCSANOW, &t.original);
   if (t.crash_len) {
-    ssize_t ignored = write(STDOUT_FILENO, t.crash_text, t.crash_len);
+    ssize_t ignored = write(t.out_fd, t.crash_text, t.crash_len);
     (void)ignored;
   }
 }
@@ -144,7 +127,7 @@ void suspend() {
   // The job-control message and the prompt go below the picture, not over it.
   put_move(&s, t.caps, std::min(t.grid.rows, screen_rows) - 1, 0);
   s += "\r\n";
-  write_all(s);
+  write_out(s);
   leave_raw();
   term_stop_self();
   enter_raw();
@@ -170,28 +153,11 @@ void service_events() {
   }
 }
 
-void end_input() {
-  t.input_ended = true;
-}
-
-// Bytes typed before the take-over went through the cooked terminal, which turned Enter's
-// carriage return into a line feed: give Enter back. They were typed whole, so an Escape among
-// them that ends them has no rest of a sequence still to come.
-void take_typed_ahead(unsigned char* bytes, size_t n) {
-  size_t old = std::min(n, t.ahead_left);
-  if (t.pending_n == 0) t.pending_ahead = true;
-  if (old < n) t.pending_ahead = false;
-  bool crnl = (t.original.c_iflag & ICRNL) && !(t.original.c_iflag & INLCR);
-  for (size_t i = 0; i < old && crnl; ++i)
-    if (bytes[i] == '\n') bytes[i] = '\r';
-  t.ahead_left -= old;
-}
-
-// Waits up to usec (-1: without end) for input and reads what is there. Returns 1 when bytes
+// Waits up to usec (-1: without end) for input and takes what is there. Returns 1 when bytes
 // came, 0 on time-out or end of input, -1 when a signal interrupted the wait.
 int pull(int64_t usec) {
-  if (t.input_ended) return 0;
-  pollfd p = {STDIN_FILENO, POLLIN, 0};
+  if (t.in.ended) return 0;
+  pollfd p = {t.in_fd, POLLIN, 0};
   timespec ts = {static_cast<time_t>(usec / 1000000), static_cast<long>(usec % 1000000) * 1000};
   // A signal that came after the caller last looked would be recorded but not wake a wait that
   // began later: with them blocked, look once more, then let ppoll unblock them atomically.
@@ -210,72 +176,46 @@ int pull(int64_t usec) {
   errno = saved;
   if (r < 0) {
     if (errno == EINTR) return -1;
-    end_input();
+    input_end(&t.in);
     return 0;
   }
   if (r == 0) return 0;
   if (!(p.revents & POLLIN)) {
-    end_input();  // hang-up or error with nothing left to read
+    input_end(&t.in);  // hang-up or error with nothing left to read
     return 0;
   }
-  size_t room = sizeof t.pending - t.pending_n;
+  size_t room = input_room(t.in);
   if (room == 0) return 1;
-  ssize_t n = read(STDIN_FILENO, t.pending + t.pending_n, room);
+  unsigned char bytes[sizeof t.in.pending];
+  ssize_t n = read(t.in_fd, bytes, room);
   if (n > 0) {
-    take_typed_ahead(t.pending + t.pending_n, static_cast<size_t>(n));
-    t.pending_n += static_cast<size_t>(n);
-    t.last_byte_us = now_us();
+    input_take(&t.in, bytes, static_cast<size_t>(n), now_us());
     return 1;
   }
   if (n < 0 && errno == EINTR) return -1;
   if (n < 0 && errno == EAGAIN) return 0;
-  end_input();  // 0: end of input; EIO: the terminal hung up
+  input_end(&t.in);  // 0: end of input; EIO: the terminal hung up
   return 0;
 }
 
-int decode_pending(bool timed_out) {
-  while (t.pending_n > 0) {
-    uint16_t key = 0;
-    size_t used = 0;
-    int rc = decode_key(t.pending, t.pending_n, &key, &used, &t.keys, timed_out);
-    if (rc == decode_need_more || used == 0) return -1;
-    std::memmove(t.pending, t.pending + used, t.pending_n - used);
-    t.pending_n -= used;
-    if (rc == decode_ok) return key;
-  }
-  return -1;
-}
-
-// The next complete key in the pending bytes, or -1. Ctrl+Z suspends here and never reaches
-// the menu; Ctrl+C is a key like any other (raw mode sends no signal for it).
+// The next complete key, or -1. Ctrl+Z suspends here and never reaches the menu; Ctrl+C is a
+// key like any other (raw mode sends no signal for it).
 int settle_key() {
   for (;;) {
-    int key = decode_pending(false);
-    bool waited = t.input_ended || now_us() - t.last_byte_us >= escape_wait_us ||
-                  (t.pending_ahead && t.ahead_left == 0);
-    if (key < 0 && t.pending_n > 0 && waited) key = decode_pending(true);
-    if (key == pc_ctrl_z) {
-      suspend();
-      continue;
-    }
-    return key;
+    int key = input_key(&t.in, t.caps.keys, now_us());
+    if (key != key_ctrl_z) return key;
+    suspend();
   }
 }
 
 int term_read_key() {
   flush_now();
-  if (t.ready_key >= 0) {
-    int key = t.ready_key;
-    t.ready_key = -1;
-    return key;
-  }
+  if (input_kept(t.in)) return input_key(&t.in, t.caps.keys, now_us());
   for (;;) {
     service_events();
     int key = settle_key();
     if (key >= 0) return key;
-    if (t.input_ended) return pc_escape;
-    int64_t wait = -1;
-    if (t.pending_n > 0) wait = std::max<int64_t>(0, t.last_byte_us + escape_wait_us - now_us());
+    int64_t wait = input_wait_us(t.in, now_us());
     flush_now();
     pull(wait);
   }
@@ -291,12 +231,12 @@ void term_flush() {
 
 int term_key_waiting() {
   service_events();
-  if (t.ready_key >= 0) return 1;
-  while (t.pending_n < sizeof t.pending && pull(0) > 0) {
+  if (input_kept(t.in)) return 1;
+  while (input_room(t.in) > 0 && pull(0) > 0) {
   }
-  t.ready_key = settle_key();
+  input_keep(&t.in, settle_key());
   // Bytes still being decided (an Escape, say) are a key being typed: hurry all the same.
-  return t.ready_key >= 0 || t.pending_n > 0 || t.input_ended;
+  return input_waiting(t.in);
 }
 
 void term_pace(int usec) {
@@ -305,67 +245,29 @@ void term_pace(int usec) {
   for (;;) {
     service_events();
     int64_t left = end - now_us();
-    if (left <= 0 || t.input_ended) return;
+    if (left <= 0 || t.in.ended) return;
     if (pull(left) > 0) return;  // a key came: the caller will want to hurry
   }
 }
 
-// True when nothing was drawn since the last child gave the terminal back.
-bool unchanged_since_reclaim() {
-  const console_state& c = console_grid();
-  return t.reclaimed_valid && c.row == t.reclaimed_row && c.col == t.reclaimed_col &&
-         std::equal(c.cells, c.cells + screen_cells, t.reclaimed);
-}
-
 void term_release() {
-  // From one program straight to the next (a hand-over) the screen stays as the first left
-  // it, as on the PC, where only what the shell drew would have changed it.
-  if (!unchanged_since_reclaim()) flush_now();
+  if (handover_screen_changed(t.hand, console_grid())) flush_now();
   std::string s;
   // The child's plain output appears in the menu colours, with a visible cursor.
   put_attr(&s, t.caps, t.grid.attr, console_grid().clear_attr);
   put_cap(&s, t.caps.cnorm);
-  write_all(s);
+  write_out(s);
   t.grid.attr = console_grid().clear_attr;
   leave_raw();
   term_signals_default_stop();
 }
 
-// A child may have left standard input non-blocking, which breaks the next child's reads.
-void restore_file_flags() {
-  if (t.in_flags >= 0) fcntl(STDIN_FILENO, F_SETFL, t.in_flags);
-  if (t.out_flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, t.out_flags);
-}
-
-// A child that gave the terminal to a process group of its own (a job-control shell does) and
-// died without giving it back leaves us in the background, where every terminal call fails or
-// stops us. Taken back only when that group is gone: a live one (the user's shell after a bg)
-// keeps it.
-void take_foreground_back() {
-  pid_t ours = getpgrp();
-  pid_t holder = tcgetpgrp(STDIN_FILENO);
-  if (holder <= 0 || holder == ours || kill(-holder, 0) == 0 || errno != ESRCH) return;
-  sigset_t ttou, was;
-  sigemptyset(&ttou);
-  sigaddset(&ttou, SIGTTOU);
-  sigprocmask(SIG_BLOCK, &ttou, &was);  // a background group may set it only with SIGTTOU held
-  tcsetpgrp(STDIN_FILENO, ours);
-  sigprocmask(SIG_SETMASK, &was, nullptr);
-}
-
 void term_reclaim() {
-  take_foreground_back();
-  restore_file_flags();
+  handover_reclaim(&t.hand, console_grid());
   enter_raw();
   term_signals_install();
   read_size();
   grid_invalidate(&t.grid);  // the child drew over our screen
-  std::copy(console_grid().cells, console_grid().cells + screen_cells, t.reclaimed);
-  t.reclaimed_row = console_grid().row;
-  t.reclaimed_col = console_grid().col;
-  t.reclaimed_valid = true;
-  // Undone only when we draw again: a hand-over leaves the next program the screen as it is.
-  t.child_modes = true;
 }
 
 void term_close();
@@ -377,7 +279,7 @@ const console_backend terminal_backend = {term_read_key,    term_beep, term_flus
 void term_close() {
   if (!t.open) return;
   flush_now();
-  write_all(plain_state());
+  write_out(plain_state());
   leave_raw();
   term_signals_restore();
   set_crash_restore(nullptr);
@@ -395,31 +297,37 @@ bool locale_is_utf8() {
   return utf8;
 }
 
+// Bytes typed before the take-over, still queued on the terminal.
+size_t typed_ahead(int fd) {
+  int ahead = 0;
+  return ioctl(fd, FIONREAD, &ahead) == 0 && ahead > 0 ? static_cast<size_t>(ahead) : 0;
+}
+
 }  // namespace
 
-int terminal_open(std::string* error) {
+int terminal_open_fds(int in_fd, int out_fd, std::string* error) {
   if (t.open) return 0;
-  if (!isatty(STDIN_FILENO)) {
+  if (!isatty(in_fd)) {
     *error = "standard input is not a terminal";
     return -1;
   }
-  if (!isatty(STDOUT_FILENO)) {
+  if (!isatty(out_fd)) {
     *error = "standard output is not a terminal";
     return -1;
   }
-  if (tcgetattr(STDIN_FILENO, &t.original) != 0) {
+  termios original{};
+  if (tcgetattr(in_fd, &original) != 0) {
     *error = std::string("cannot read the terminal settings: ") + std::strerror(errno);
     return -1;
   }
+  t = terminal_state{};
+  t.in_fd = in_fd;
+  t.out_fd = out_fd;
+  t.original = original;
   t.caps = term_caps_ansi();
   term_caps_load(&t.caps);  // an unknown TERM keeps the built-in description
   t.mode = glyph_mode_for(locale_is_utf8(), t.caps);
-  t.keys = term_key_table(t.caps.from_terminfo);
-  t.child_reset.clear();
-  put_cap(&t.child_reset, leave_alternate_screen(t.caps.from_terminfo));
-  put_cap(&t.child_reset, t.caps.cnorm);
-  t.in_flags = fcntl(STDIN_FILENO, F_GETFL);
-  t.out_flags = fcntl(STDOUT_FILENO, F_GETFL);
+  handover_open(&t.hand, in_fd, out_fd, t.caps);
   if (enter_raw() != 0) {
     *error = std::string("cannot set the terminal modes: ") + std::strerror(errno);
     term_caps_unload();
@@ -430,21 +338,16 @@ int terminal_open(std::string* error) {
   std::memcpy(t.crash_text, crash.data(), t.crash_len);
   set_crash_restore(on_crash);
   term_signals_install();
-  t.grid = term_grid{};
   read_size();
-  t.pending_n = 0;
-  t.ready_key = -1;
-  t.input_ended = false;
-  int ahead = 0;
-  t.ahead_left = ioctl(STDIN_FILENO, FIONREAD, &ahead) == 0 && ahead > 0 ? ahead : 0;
-  t.pending_ahead = false;
-  t.child_modes = false;
+  // The cooked terminal turned carriage returns into line feeds unless told otherwise.
+  bool lf_is_cr = (original.c_iflag & ICRNL) && !(original.c_iflag & INLCR);
+  input_reset(&t.in, typed_ahead(in_fd), lf_is_cr);
   t.open = true;
   console_use(&terminal_backend);
   if (!t.caps.enacs.empty()) {
     std::string s;
     put_cap(&s, t.caps.enacs);
-    write_all(s);
+    write_out(s);
   }
   return 0;
 }

@@ -2,7 +2,9 @@
 #pragma once
 #include <string>
 
-// Takes the terminal over and installs it as the console backend. Returns 0, or -1 with a
-// one-line reason in *error (standard input is not a terminal, for instance); on failure the
-// terminal is left untouched.
-int terminal_open(std::string* error);
+// Takes the terminal over on in_fd (keys, modes) and out_fd (output, size) and installs it as
+// the console backend; the shell passes its standard input and output, a test any pair of
+// descriptors of one terminal. Returns 0, or -1 with a one-line reason in *error (standard
+// input is not a terminal, for instance); on failure the terminal is left untouched. The
+// descriptors must stay open until console_close.
+int terminal_open_fds(int in_fd, int out_fd, std::string* error);

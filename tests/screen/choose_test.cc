@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr uint16_t key_f1 = 0x3B00;
-
 struct ChooseTest : testing::Test {
   static constexpr int normal = 0x1E, highlight = 0x69;
   // Places the ring, runs the loop on these keys; the index chosen, -1 for none.

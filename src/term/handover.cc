@@ -1,0 +1,129 @@
+// The terminal between the shell and its children: the foreground group, file flags, modes.
+#include "term/handover.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Where /proc cannot tell a zombie from a live process, how long their reaper gets: long
+// enough for a parent that reaps, short enough not to hold the menu up when it never does.
+constexpr int reap_tries = 20;
+constexpr useconds_t reap_pause_us = 5000;
+
+#ifdef __linux__
+bool all_digits(const char* s) {
+  for (; *s; ++s)
+    if (*s < '0' || *s > '9') return false;
+  return true;
+}
+
+// What /proc says of group pgid: 1 a live member, 0 only zombies, -1 no member seen (no
+// /proc, or one that hides other users' processes), so it cannot tell.
+int proc_group_members(pid_t pgid) {
+  DIR* dir = opendir("/proc");
+  if (!dir) return -1;
+  int result = -1;
+  while (dirent* e = readdir(dir)) {
+    if (!all_digits(e->d_name) || std::strlen(e->d_name) > 20) continue;
+    char path[40];
+    std::snprintf(path, sizeof path, "/proc/%s/stat", e->d_name);
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;  // gone meanwhile
+    // The fields wanted come within the first few dozen bytes: the command name is short.
+    char text[256];
+    ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0) continue;
+    text[n] = '\0';
+    char state = 0;
+    pid_t group = 0;
+    if (proc_stat_parse(text, &state, &group) != 0 || group != pgid) continue;
+    if (state != 'Z' && state != 'X') {
+      result = 1;
+      break;
+    }
+    result = 0;
+  }
+  closedir(dir);
+  return result;
+}
+#endif
+
+}  // namespace
+
+void handover_open(handover_state* h, int in_fd, int out_fd, const term_caps& caps) {
+  *h = handover_state{};
+  h->in_fd = in_fd;
+  h->out_fd = out_fd;
+  h->in_flags = fcntl(in_fd, F_GETFL);
+  h->out_flags = fcntl(out_fd, F_GETFL);
+  put_cap(&h->child_reset, caps.rmcup);
+  put_cap(&h->child_reset, caps.cnorm);
+}
+
+bool handover_screen_changed(const handover_state& h, const console_state& c) {
+  return !(h.reclaimed_valid && c.row == h.reclaimed_row && c.col == h.reclaimed_col &&
+           std::equal(c.cells, c.cells + screen_cells, h.reclaimed));
+}
+
+void handover_reclaim(handover_state* h, const console_state& c) {
+  foreground_take_back(h->in_fd);
+  // Standard input and output may be separate opens of the terminal, each with its own flags.
+  if (h->in_flags >= 0) fcntl(h->in_fd, F_SETFL, h->in_flags);
+  if (h->out_flags >= 0) fcntl(h->out_fd, F_SETFL, h->out_flags);
+  std::copy(c.cells, c.cells + screen_cells, h->reclaimed);
+  h->reclaimed_row = c.row;
+  h->reclaimed_col = c.col;
+  h->reclaimed_valid = true;
+  h->child_modes = true;
+}
+
+void handover_put_drawing(handover_state* h, std::string* out) {
+  h->reclaimed_valid = false;
+  if (h->child_modes) *out += h->child_reset;
+  h->child_modes = false;
+}
+
+void foreground_take_back(int fd) {
+  pid_t ours = getpgrp();
+  pid_t holder = tcgetpgrp(fd);
+  if (holder <= 0 || holder == ours || process_group_live(holder)) return;
+  sigset_t ttou, was;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &was);  // a background group may set it only with SIGTTOU held
+  tcsetpgrp(fd, ours);
+  sigprocmask(SIG_SETMASK, &was, nullptr);
+}
+
+int process_group_live(pid_t pgid) {
+  for (int tries = 0;; ++tries) {
+    if (kill(-pgid, 0) != 0 && errno == ESRCH) return 0;
+#ifdef __linux__
+    int members = proc_group_members(pgid);
+    if (members >= 0) return members;
+#endif
+    if (tries == reap_tries) return 1;
+    usleep(reap_pause_us);
+  }
+}
+
+int proc_stat_parse(const char* text, char* state, pid_t* pgrp) {
+  // "pid (name) state ppid pgrp ...": the name ends at the last parenthesis.
+  const char* name_end = std::strrchr(text, ')');
+  if (!name_end) return -1;
+  char s = 0;
+  long ppid = 0, group = 0;
+  if (std::sscanf(name_end + 1, " %c %ld %ld", &s, &ppid, &group) != 3) return -1;
+  *state = s;
+  *pgrp = static_cast<pid_t>(group);
+  return 0;
+}

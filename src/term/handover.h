@@ -1,0 +1,52 @@
+// Handing the terminal to a child and taking it back: what a child may leave changed (the
+// foreground process group, the descriptors' file flags, a full-screen program's modes), and
+// whether the screen it left is still showing.
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+
+#include "platform/console.h"
+#include "term/caps.h"
+
+struct handover_state {
+  int in_fd = -1;  // the terminal's descriptors
+  int out_fd = -1;
+  int in_flags = -1;  // their file status flags found at open, -1 unknown
+  int out_flags = -1;
+  std::string child_reset;   // what undoes a child's modes: the normal screen, the cursor shown
+  bool child_modes = false;  // a child ran since we last drew: its modes may still be on
+  screen_cell reclaimed[screen_cells];  // the grid when a child handed the terminal back
+  int reclaimed_row = 0;
+  int reclaimed_col = 0;
+  bool reclaimed_valid = false;  // nothing was drawn since: the child's screen is showing
+};
+
+// Starts afresh on the terminal's descriptors, noting their file flags and what undoes a
+// child's modes on this terminal.
+void handover_open(handover_state* h, int in_fd, int out_fd, const term_caps& caps);
+// False when the console grid is as it was when the last child gave the terminal back: from one
+// program straight to the next (a hand-over) the screen stays as the first left it, as on the
+// PC, where only what the shell drew would have changed it. True otherwise.
+bool handover_screen_changed(const handover_state& h, const console_state& c);
+// After a child, before raw mode is set again: takes the foreground back from a group with no
+// live member, restores the file flags (a child may have left standard input non-blocking,
+// which breaks the next child's reads) and notes the grid as the child's screen.
+void handover_reclaim(handover_state* h, const console_state& c);
+// Before the shell draws again: appends what undoes the last child's modes, once per child (a
+// hand-over leaves the next program the screen as it is), and forgets the child's screen.
+void handover_put_drawing(handover_state* h, std::string* out);
+
+// Gives the terminal's foreground back to our process group when the group holding it has no
+// live member: a child that gave the terminal to a group of its own (a job-control shell does)
+// and died without giving it back leaves us in the background, where every terminal call fails
+// or stops us. A live group (the user's shell after a bg) keeps it. No-op when fd is not our
+// controlling terminal.
+void foreground_take_back(int fd);
+// 1 when a process of group pgid is alive and not a zombie, else 0. A group of zombies still
+// answers kill(-pgid, 0): on Linux /proc tells them apart; elsewhere the zombies' reaper gets a
+// short, bounded while to reap them.
+int process_group_live(pid_t pgid);
+// Reads the state letter and the process group from the text of a /proc/PID/stat file, whose
+// command name (in parentheses) may hold any bytes. Returns 0, or -1 when the text is not one.
+int proc_stat_parse(const char* text, char* state, pid_t* pgrp);
