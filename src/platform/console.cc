@@ -1,6 +1,8 @@
 // The console grid and the dispatch of the six operations to the active backend.
 #include "platform/console.h"
 
+#include "platform/keys.h"
+
 namespace {
 
 // The one screen there is; it lives as long as the process.
@@ -49,7 +51,7 @@ void clear_screen(int attr) {
 }
 
 int read_key() {
-  return con().backend ? con().backend->read_key() : 0x011B;
+  return con().backend ? con().backend->read_key() : key_escape;
 }
 
 void beep() {

@@ -66,6 +66,55 @@ TEST_F(Fault, TerminatingSignalsAtEveryStageEndTheShellByThatSignal) {
   }
 }
 
+// However the shell ends once it has the terminal, the terminal's own colours and a visible
+// cursor come back: the user's prompt must not show in the menu's colours. The cursor is hidden
+// on the emulated terminal first, as a child or the user may have left it.
+TEST_F(Fault, EveryWayOutGivesTheColoursAndTheCursorBack) {
+  write_menu("5 \"Alpha\" \"scripted_child a\"\n6 \"Broken\" \"scripted_child x\"\n0 \"Gamma\"\n",
+             "a 1 0 readline\nx 1 99 write\n");
+  constexpr int fatal = 0;  // an empty request from a chain-aware item is a fatal error
+  static const struct {
+    const char* name;
+    int sig;
+    stage where;
+  } cases[] = {{"SIGTERM at the menu", SIGTERM, at_menu},
+               {"SIGHUP at the menu", SIGHUP, at_menu},
+               {"SIGINT from outside at the menu", SIGINT, at_menu},
+               {"SIGTERM while a child runs", SIGTERM, in_child},
+               {"SIGHUP while a child runs", SIGHUP, in_child},
+               {"a crash at the menu", SIGSEGV, at_menu},
+               {"a fatal error after a child", fatal, at_menu}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    unlink(log_path.c_str());
+    start(shell_options({"-F14", "-B1", "menu.asc"}));
+    ASSERT_TRUE(pty_wait_until(&s, [&] {
+      return pty_row(&s, 5).find("Alpha") != std::string::npos && pty_attr(&s, 5, 50) == 0x69 &&
+             !terminal_cooked(s);
+    })) << pty_screen(&s);
+    if (c.where == in_child) {
+      pty_send(&s, "\r");
+      ASSERT_TRUE(wait_log("a [-e0")) << log();
+      ASSERT_TRUE(pty_wait_until(&s, [&] { return terminal_cooked(s); }));
+    }
+    pty_feed(&s, "\x1b[?25l");
+    if (c.sig == fatal) {
+      pty_send(&s, "\x1b[B\r");
+      ASSERT_TRUE(pty_wait_exit(&s)) << pty_screen(&s);
+      EXPECT_EQ(1, pty_exit_code(&s)) << s.wait_status;
+      EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
+    } else {
+      kill(s.pid, c.sig);
+      expect_ended_by(c.sig);
+    }
+    EXPECT_TRUE(s.cursor_visible);
+    int row = -1, col = -1;
+    pty_cursor(&s, &row, &col);
+    pty_feed(&s, "$");
+    EXPECT_EQ(0x07, pty_attr(&s, row, col)) << "the prompt in the menu's colours";
+  }
+}
+
 // Signals that end a process by default, and that nothing sends the shell in normal use, still
 // end it the same way, but with the terminal given back and the exchange file removed.
 TEST_F(Fault, OtherDeadlySignalsStillGiveTheTerminalBack) {
@@ -219,12 +268,13 @@ TEST_F(Fault, TinyTerminalThenLargeOne) {
 }
 
 // Children that end with the terminal raw, on the alternate screen, with the cursor hidden, with
-// input left non-blocking or with the terminal given to a process group that is gone: the menu
+// input left non-blocking, or with the terminal given to a process group that is gone or whose
+// only member is a zombie nobody reaps (it still answers kill(-pgid, 0)): the menu
 // comes back whole on the normal screen, and the next child gets the terminal cooked and
 // blocking, so it can read a line.
 TEST_F(Fault, ChildLeavingTheTerminalInAMessDoesNotSpoilTheMenuOrTheNextChild) {
-  static const char* const messes[] = {"raw",      "alt",  "hidden",
-                                       "nonblock", "pgrp", "raw alt hidden nonblock pgrp"};
+  static const char* const messes[] = {
+      "raw", "alt", "hidden", "nonblock", "pgrp", "zombie", "raw alt hidden nonblock pgrp"};
   for (const char* mess : messes) {
     SCOPED_TRACE(mess);
     unlink(log_path.c_str());

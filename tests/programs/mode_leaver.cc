@@ -4,11 +4,13 @@
 //
 // WHAT is any of: raw (no echo, no line editing, no signals), alt (in the alternate screen,
 // with text drawn there), hidden (cursor hidden), nonblock (standard input non-blocking),
-// pgrp (its own process group made the terminal's foreground, as a job-control shell does).
+// pgrp (its own process group made the terminal's foreground, as a job-control shell does),
+// zombie (the foreground given to a group of zombies: see leave_zombie_foreground).
 // Words that are none of these (the shell's -e word) are passed over. When VZ_CHILD_LOG names
 // a file, appends "mode_leaver WHAT..." to it first. Exits 0 at once.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,6 +18,41 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+
+namespace {
+
+// A grandchild makes its own group the terminal's foreground and ends; its parent, a keeper
+// that outlives this child, never reaps it. The group then still answers kill(-pgid, 0), but
+// nobody in it is alive. The keeper ends once the shell has (within 30 s at most).
+void leave_zombie_foreground() {
+  pid_t shell = getppid();
+  int ready[2];
+  if (pipe(ready) != 0) return;
+  pid_t keeper = fork();
+  if (keeper == 0) {
+    close(ready[0]);
+    pid_t leader = fork();
+    if (leader == 0) {
+      signal(SIGTTOU, SIG_IGN);
+      setpgid(0, 0);
+      tcsetpgrp(STDIN_FILENO, getpgrp());
+      _exit(0);
+    }
+    siginfo_t info{};
+    waitid(P_PID, static_cast<id_t>(leader), &info, WEXITED | WNOWAIT);  // ended, not reaped
+    close(ready[1]);
+    for (int i = 0; i < 3000 && kill(shell, 0) == 0; ++i) usleep(10000);
+    _exit(0);
+  }
+  close(ready[1]);
+  // The end of the pipe comes once the leader has ended and the keeper knows it.
+  char byte = 0;
+  while (read(ready[0], &byte, 1) > 0) {
+  }
+  close(ready[0]);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (const char* log = std::getenv("VZ_CHILD_LOG")) {
@@ -38,6 +75,8 @@ int main(int argc, char** argv) {
       signal(SIGTTOU, SIG_IGN);
       setpgid(0, 0);
       tcsetpgrp(STDIN_FILENO, getpgrp());
+    } else if (std::strcmp(argv[i], "zombie") == 0) {
+      leave_zombie_foreground();
     } else if (std::strcmp(argv[i], "nonblock") == 0) {
       fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
     }

@@ -1,0 +1,54 @@
+// The hand-over's reading of /proc: a process's state and group, whatever its command name.
+#include "term/handover.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(Handover, ProcStatGivesStateAndGroupWhateverTheName) {
+  static const struct {
+    const char* text;
+    int rc;
+    char state;
+    pid_t pgrp;
+  } cases[] = {
+      {"4242 (sh) S 4200 4242 4200 34816", 0, 'S', 4242},
+      {"77 (mode_leaver) Z 76 77 1 0", 0, 'Z', 77},
+      // A name may hold spaces and parentheses: only the last one closes it.
+      {"9 (a) Z 1 1 (b) R 8 123 1 0", 0, 'R', 123},
+      {"9 (x y) T 8 55", 0, 'T', 55},
+      {"9 (cut", -1, 0, 0},
+      {"9 (cut) R 8", -1, 0, 0},
+      {"", -1, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    char state = 0;
+    pid_t pgrp = 0;
+    ASSERT_EQ(c.rc, proc_stat_parse(c.text, &state, &pgrp));
+    if (c.rc != 0) continue;
+    EXPECT_EQ(c.state, state);
+    EXPECT_EQ(c.pgrp, pgrp);
+  }
+}
+
+TEST(Handover, OurOwnGroupIsLiveAndAGoneOneIsNot) {
+  EXPECT_EQ(1, process_group_live(getpgrp()));
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setpgid(0, 0);
+    _exit(0);
+  }
+  setpgid(child, child);  // either side may come first
+  // Until reaped the child is a zombie leading its group: the group has no live member.
+  siginfo_t info{};
+  ASSERT_EQ(0, waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT));
+  EXPECT_EQ(0, process_group_live(child));
+  ASSERT_EQ(child, waitpid(child, nullptr, 0));
+  EXPECT_EQ(0, process_group_live(child));
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// The real terminal backend in this process, over a pseudo-terminal: keys written to the master
+// come back from read_key, and what the master receives is read through libvterm.
+#include "term/terminal.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/keys.h"
+#include "pty_harness.h"
+
+namespace {
+
+constexpr int ctrl_s = 0x1F13;
+constexpr int ctrl_q = 0x1011;
+
+struct TerminalOnPty : testing::Test {
+  int master = -1;
+  int slave = -1;
+  termios found{};     // the slave's settings before the backend took it
+  pty_session screen;  // an emulated terminal fed with what the master receives
+  std::string saved_term;
+  bool had_term = false;
+
+  void SetUp() override {
+    if (const char* term = getenv("TERM")) {
+      saved_term = term;
+      had_term = true;
+    }
+    setenv("TERM", "xterm-256color", 1);
+    winsize ws = {};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    ASSERT_EQ(0, openpty(&master, &slave, nullptr, nullptr, &ws));
+    tcgetattr(slave, &found);
+    pty_screen_only(&screen, 25, 80);
+    console_use(nullptr);
+    console_reset();
+  }
+  void TearDown() override {
+    console_close();
+    if (master >= 0) close(master);
+    close(slave);
+    if (had_term) {
+      setenv("TERM", saved_term.c_str(), 1);
+    } else {
+      unsetenv("TERM");
+    }
+  }
+
+  void open_on(int in_fd, int out_fd) {
+    std::string error;
+    ASSERT_EQ(0, terminal_open_fds(in_fd, out_fd, &error)) << error;
+  }
+  void type(const std::string& bytes) {
+    ASSERT_EQ(static_cast<ssize_t>(bytes.size()), write(master, bytes.data(), bytes.size()));
+  }
+  // Feeds the emulated terminal with what the master receives until it holds text (bounded).
+  bool received(const std::string& text) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (screen.output.find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      pollfd p = {master, POLLIN, 0};
+      if (poll(&p, 1, 50) <= 0) continue;
+      char buf[4096];
+      ssize_t n = read(master, buf, sizeof buf);
+      if (n > 0) pty_feed(&screen, std::string(buf, static_cast<size_t>(n)));
+    }
+    return true;
+  }
+};
+
+TEST_F(TerminalOnPty, KeysTypedComeBackAsKeysAndCtrlSIsOneOfThem) {
+  open_on(slave, slave);
+  termios raw{};
+  tcgetattr(slave, &raw);
+  EXPECT_EQ(0u, raw.c_lflag & (ICANON | ECHO | ISIG));
+  EXPECT_EQ(0u, raw.c_iflag & IXON) << "Ctrl+S would stop the output until Ctrl+Q";
+  type("\x1b[B");
+  EXPECT_EQ(key_down, read_key());
+  type("\x13q");
+  EXPECT_EQ(ctrl_s, read_key());
+  EXPECT_EQ('q' | 0x1000, read_key());
+  type("\x11");  // where Ctrl+S did stop the output, this starts it again
+  EXPECT_EQ(ctrl_q, read_key());
+  type("\x1b");
+  EXPECT_EQ(key_escape, read_key()) << "a lone Escape, once its wait is over";
+  type("\r");
+  EXPECT_EQ(key_enter, read_key());
+}
+
+TEST_F(TerminalOnPty, EnterTypedBeforeTheTakeOverIsEnter) {
+  type("\r");  // the cooked terminal queues it as a line feed
+  pollfd p = {slave, POLLIN, 0};
+  ASSERT_EQ(1, poll(&p, 1, 5000)) << "the line never reached the slave";
+  open_on(slave, slave);
+  EXPECT_EQ(key_enter, read_key());
+}
+
+TEST_F(TerminalOnPty, DrawsTheGridThenGivesTheTerminalBackAsFound) {
+  open_on(slave, slave);
+  clear_screen(0x1E);
+  set_cursor(3, 5);
+  write_text("Hello", 5, 0x1E);
+  console_flush();
+  ASSERT_TRUE(received("Hello"));
+  EXPECT_EQ('H', static_cast<char>(pty_char(&screen, 3, 5)));
+  EXPECT_EQ(0x1E, pty_attr(&screen, 3, 5));
+  EXPECT_EQ(0x1E, pty_attr(&screen, 24, 79));
+  pty_feed(&screen, "\x1b[?25l");  // as if hidden meanwhile: closing must show it again
+  console_close();
+  EXPECT_TRUE(received("\x1b[?25h"));
+  EXPECT_TRUE(screen.cursor_visible);
+  termios now{};
+  tcgetattr(slave, &now);
+  EXPECT_TRUE(pty_same_modes(found, now));
+  // What comes next on the terminal (the user's prompt) shows in its own colours.
+  int row = -1, col = -1;
+  pty_cursor(&screen, &row, &col);
+  pty_feed(&screen, "$");
+  EXPECT_EQ(0x07, pty_attr(&screen, row, col));
+}
+
+TEST_F(TerminalOnPty, HangUpReadsAsEscape) {
+  open_on(slave, slave);
+  close(master);
+  master = -1;
+  EXPECT_EQ(key_escape, read_key());
+  EXPECT_EQ(1, console_key_waiting());
+  EXPECT_EQ(key_escape, read_key());
+}
+
+// Standard input and output as two opens of the terminal (the shell started with < /dev/tty):
+// each has flags of its own, and a child that leaves input non-blocking must not pass that on
+// to the next child.
+TEST_F(TerminalOnPty, FileFlagsOfSeparateOpensAreRestoredAfterAChild) {
+  int in = open(ptsname(master), O_RDWR | O_NOCTTY);
+  int out = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(in, 0);
+  ASSERT_GE(out, 0);
+  open_on(in, out);
+  for (int leaves : {in, out}) {
+    SCOPED_TRACE(leaves == in ? "input" : "output");
+    console_release();
+    fcntl(leaves, F_SETFL, fcntl(leaves, F_GETFL) | O_NONBLOCK);  // what the child does
+    console_reclaim();
+    console_release();  // the next child gets
+    EXPECT_EQ(0, fcntl(in, F_GETFL) & O_NONBLOCK);
+    EXPECT_EQ(0, fcntl(out, F_GETFL) & O_NONBLOCK);
+    console_reclaim();
+  }
+  console_close();
+  close(in);
+  close(out);
+}
+
+}  // namespace
