@@ -17,8 +17,7 @@ constexpr char ascii[257] =
     "++++-++++++++=+++++++++++++#####"
     "aBGpSsutFOOd8fen=+><||/~o..vn2# ";
 
-}  // namespace
-
+// The VT100 line-drawing letter for a box or block byte, or 0.
 char glyph_line_letter(unsigned char ch) {
   switch (ch) {
     case 0xB3:
@@ -98,6 +97,8 @@ char glyph_line_letter(unsigned char ch) {
       return 0;
   }
 }
+
+}  // namespace
 
 char glyph_ascii_char(unsigned char ch) {
   return ascii[ch];

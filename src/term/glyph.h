@@ -13,8 +13,6 @@ enum glyph_mode {
 
 // The mode for this locale and terminal.
 glyph_mode glyph_mode_for(bool utf8_locale, const term_caps& caps);
-// The VT100 line-drawing letter for a box or block byte, or 0.
-char glyph_line_letter(unsigned char ch);
 // The printable ASCII stand-in for any byte (0x00 is a space).
 char glyph_ascii_char(unsigned char ch);
 // Appends what shows ch. *lines_on tracks the line-drawing set: the caller turns it off at the

@@ -57,6 +57,20 @@ int proc_group_members(pid_t pgid) {
 }
 #endif
 
+// Gives the foreground back to our process group; nothing when fd is not our controlling
+// terminal or the group holding it has a live member.
+void foreground_take_back(int fd) {
+  pid_t ours = getpgrp();
+  pid_t holder = tcgetpgrp(fd);
+  if (holder <= 0 || holder == ours || process_group_live(holder)) return;
+  sigset_t ttou, was;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &was);  // a background group may set it only with SIGTTOU held
+  tcsetpgrp(fd, ours);
+  sigprocmask(SIG_SETMASK, &was, nullptr);
+}
+
 }  // namespace
 
 void handover_open(handover_state* h, int in_fd, int out_fd, const term_caps& caps) {
@@ -90,18 +104,6 @@ void handover_put_drawing(handover_state* h, std::string* out) {
   h->reclaimed_valid = false;
   if (h->child_modes) *out += h->child_reset;
   h->child_modes = false;
-}
-
-void foreground_take_back(int fd) {
-  pid_t ours = getpgrp();
-  pid_t holder = tcgetpgrp(fd);
-  if (holder <= 0 || holder == ours || process_group_live(holder)) return;
-  sigset_t ttou, was;
-  sigemptyset(&ttou);
-  sigaddset(&ttou, SIGTTOU);
-  sigprocmask(SIG_BLOCK, &ttou, &was);  // a background group may set it only with SIGTTOU held
-  tcsetpgrp(fd, ours);
-  sigprocmask(SIG_SETMASK, &was, nullptr);
 }
 
 int process_group_live(pid_t pgid) {

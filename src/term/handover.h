@@ -30,22 +30,19 @@ void handover_open(handover_state* h, int in_fd, int out_fd, const term_caps& ca
 // PC, where only what the shell drew would have changed it. True otherwise.
 bool handover_screen_changed(const handover_state& h, const console_state& c);
 // After a child, before raw mode is set again: takes the foreground back from a group with no
-// live member, restores the file flags (a child may have left standard input non-blocking,
-// which breaks the next child's reads) and notes the grid as the child's screen.
+// live member (a child that gave the terminal to a group of its own, as a job-control shell
+// does, and died without giving it back leaves us in the background, where every terminal call
+// fails or stops us; a live group, the user's shell after a bg, keeps it), restores the file flags
+// (a child may have left standard input non-blocking, which breaks the next child's reads) and
+// notes the grid as the child's screen.
 void handover_reclaim(handover_state* h, const console_state& c);
 // Before the shell draws again: appends what undoes the last child's modes, once per child (a
 // hand-over leaves the next program the screen as it is), and forgets the child's screen.
 void handover_put_drawing(handover_state* h, std::string* out);
 
-// Gives the terminal's foreground back to our process group when the group holding it has no
-// live member: a child that gave the terminal to a group of its own (a job-control shell does)
-// and died without giving it back leaves us in the background, where every terminal call fails
-// or stops us. A live group (the user's shell after a bg) keeps it. No-op when fd is not our
-// controlling terminal.
-void foreground_take_back(int fd);
 // 1 when a process of group pgid is alive and not a zombie, else 0. A group of zombies still
-// answers kill(-pgid, 0): on Linux /proc tells them apart; elsewhere the zombies' reaper gets a
-// short, bounded while to reap them.
+// answers kill(-pgid, 0): on Linux /proc tells them apart; where it cannot, the zombies' reaper
+// gets a short, bounded while to reap them, and a group still there after it counts as live.
 int process_group_live(pid_t pgid);
 // Reads the state letter and the process group from the text of a /proc/PID/stat file, whose
 // command name (in parentheses) may hold any bytes. Returns 0, or -1 when the text is not one.

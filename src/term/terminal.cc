@@ -3,7 +3,6 @@
 // back on every way out.
 #include "term/terminal.h"
 
-#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>

@@ -267,6 +267,29 @@ TEST_F(Fault, TinyTerminalThenLargeOne) {
   escape_ends_cleanly();
 }
 
+// On a terminal whose erase does not fill with the current colour (no bce), the repaint after a
+// child cannot erase the child's text away: every cell must be sent again.
+TEST_F(Fault, ChildTextDoesNotStayOnTheMenuOnATerminalWithoutBce) {
+  write_menu("5 \"Alpha\" \"scripted_child c\"\n0 \"Gamma\"\n",
+             "c 1 0 say \x1b[13;52HCHILD-TEXT\n");
+  pty_options o = shell_options({"-F14", "-B1", "menu.asc"});
+  o.env.push_back("TERM=screen");
+  start(o);
+  auto menu_up = [&] {
+    return pty_row(&s, 5).find("Alpha") != std::string::npos && pty_attr(&s, 5, 50) == 0x69 &&
+           !terminal_cooked(s);
+  };
+  ASSERT_TRUE(pty_wait_until(&s, menu_up)) << pty_screen(&s);
+  pty_send(&s, "\r");
+  // Inside the menu box, where the menu has only blanks in its own colours.
+  ASSERT_TRUE(pty_wait_until(&s, [&] { return s.output.find("CHILD-TEXT") != std::string::npos; }));
+  ASSERT_TRUE(pty_wait_until(&s, menu_up)) << pty_screen(&s);
+  EXPECT_TRUE(pty_wait_gone(&s, "CHILD-TEXT")) << pty_screen(&s);
+  EXPECT_EQ(' ', static_cast<char>(pty_char(&s, 12, 51)));
+  EXPECT_EQ(0x1E, pty_attr(&s, 12, 51));
+  escape_ends_cleanly();
+}
+
 // Children that end with the terminal raw, on the alternate screen, with the cursor hidden, with
 // input left non-blocking, or with the terminal given to a process group that is gone or whose
 // only member is a zombie nobody reaps (it still answers kill(-pgid, 0)): the menu
