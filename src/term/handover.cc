@@ -32,10 +32,9 @@ int proc_group_members(pid_t pgid) {
   if (!dir) return -1;
   int result = -1;
   while (dirent* e = readdir(dir)) {
-    if (!all_digits(e->d_name) || std::strlen(e->d_name) > 20) continue;
-    char path[40];
-    std::snprintf(path, sizeof path, "/proc/%s/stat", e->d_name);
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (!all_digits(e->d_name)) continue;
+    std::string path = std::string("/proc/") + e->d_name + "/stat";
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) continue;  // gone meanwhile
     // The fields wanted come within the first few dozen bytes: the command name is short.
     char text[256];
@@ -75,8 +74,6 @@ void foreground_take_back(int fd) {
 
 void handover_open(handover_state* h, int in_fd, int out_fd, const term_caps& caps) {
   *h = handover_state{};
-  h->in_fd = in_fd;
-  h->out_fd = out_fd;
   h->in_flags = fcntl(in_fd, F_GETFL);
   h->out_flags = fcntl(out_fd, F_GETFL);
   put_cap(&h->child_reset, caps.rmcup);
@@ -88,11 +85,11 @@ bool handover_screen_changed(const handover_state& h, const console_state& c) {
            std::equal(c.cells, c.cells + screen_cells, h.reclaimed));
 }
 
-void handover_reclaim(handover_state* h, const console_state& c) {
-  foreground_take_back(h->in_fd);
+void handover_reclaim(handover_state* h, int in_fd, int out_fd, const console_state& c) {
+  foreground_take_back(in_fd);
   // Standard input and output may be separate opens of the terminal, each with its own flags.
-  if (h->in_flags >= 0) fcntl(h->in_fd, F_SETFL, h->in_flags);
-  if (h->out_flags >= 0) fcntl(h->out_fd, F_SETFL, h->out_flags);
+  if (h->in_flags >= 0) fcntl(in_fd, F_SETFL, h->in_flags);
+  if (h->out_flags >= 0) fcntl(out_fd, F_SETFL, h->out_flags);
   std::copy(c.cells, c.cells + screen_cells, h->reclaimed);
   h->reclaimed_row = c.row;
   h->reclaimed_col = c.col;

@@ -10,9 +10,7 @@
 #include "term/caps.h"
 
 struct handover_state {
-  int in_fd = -1;  // the terminal's descriptors
-  int out_fd = -1;
-  int in_flags = -1;  // their file status flags found at open, -1 unknown
+  int in_flags = -1;  // file status flags of the terminal's descriptors at open, -1 unknown
   int out_flags = -1;
   std::string child_reset;   // what undoes a child's modes: the normal screen, the cursor shown
   bool child_modes = false;  // a child ran since we last drew: its modes may still be on
@@ -22,8 +20,8 @@ struct handover_state {
   bool reclaimed_valid = false;  // nothing was drawn since: the child's screen is showing
 };
 
-// Starts afresh on the terminal's descriptors, noting their file flags and what undoes a
-// child's modes on this terminal.
+// Starts afresh on the terminal's descriptors (keys from in_fd, output to out_fd), noting their
+// file flags and what undoes a child's modes on this terminal.
 void handover_open(handover_state* h, int in_fd, int out_fd, const term_caps& caps);
 // False when the console grid is as it was when the last child gave the terminal back: from one
 // program straight to the next (a hand-over) the screen stays as the first left it, as on the
@@ -35,7 +33,7 @@ bool handover_screen_changed(const handover_state& h, const console_state& c);
 // fails or stops us; a live group, the user's shell after a bg, keeps it), restores the file flags
 // (a child may have left standard input non-blocking, which breaks the next child's reads) and
 // notes the grid as the child's screen.
-void handover_reclaim(handover_state* h, const console_state& c);
+void handover_reclaim(handover_state* h, int in_fd, int out_fd, const console_state& c);
 // Before the shell draws again: appends what undoes the last child's modes, once per child (a
 // hand-over leaves the next program the screen as it is), and forgets the child's screen.
 void handover_put_drawing(handover_state* h, std::string* out);

@@ -36,14 +36,14 @@ struct terminal_state {
   bool raw = false;  // raw settings are in force
   int in_fd = -1;    // the terminal's descriptors: keys come from in_fd, output goes to out_fd
   int out_fd = -1;
-  termios original{};  // the settings found at open, restored on every way out
-  term_caps caps;
-  glyph_mode mode = glyph_ascii;
-  term_grid grid;
-  input_queue in;
-  handover_state hand;
-  std::string out;            // output of one flush, reused
-  char crash_text[256] = {};  // what the crash handler writes: colours off, cursor on
+  termios original{};             // the settings found at open, restored on every way out
+  term_caps caps;                 // what to send it and what its keys send
+  glyph_mode mode = glyph_ascii;  // how code page 437 bytes are shown on it
+  term_grid grid;                 // what it shows
+  input_queue in;                 // bytes read but not yet taken as keys
+  handover_state hand;            // what a child may change, and the screen it left
+  std::string out;                // output of one flush, reused
+  char crash_text[256] = {};      // what the crash handler writes: colours off, cursor on
   size_t crash_len = 0;
 };
 
@@ -262,7 +262,7 @@ void term_release() {
 }
 
 void term_reclaim() {
-  handover_reclaim(&t.hand, console_grid());
+  handover_reclaim(&t.hand, t.in_fd, t.out_fd, console_grid());
   enter_raw();
   term_signals_install();
   read_size();
