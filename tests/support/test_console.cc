@@ -3,6 +3,7 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/keys.h"
 
 test_console_state test_console;
 
@@ -11,7 +12,7 @@ namespace {
 int test_read_key() {
   ++test_console.keys_read;
   if (test_console.on_read) test_console.on_read();
-  if (test_console.keys.empty()) return 0x011B;
+  if (test_console.keys.empty()) return key_escape;
   uint16_t key = test_console.keys.front();
   test_console.keys.pop_front();
   return key;
