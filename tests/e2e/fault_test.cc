@@ -87,7 +87,7 @@ TEST_F(Fault, EveryWayOutGivesTheColoursAndTheCursorBack) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     unlink(log_path.c_str());
-    start(shell_options({"-F14", "-B1", "menu.asc"}));
+    start(options({"-F14", "-B1", "menu.asc"}));
     ASSERT_TRUE(pty_wait_until(&s, [&] {
       return pty_row(&s, 5).find("Alpha") != std::string::npos && pty_attr(&s, 5, 50) == 0x69 &&
              !terminal_cooked(s);
@@ -272,7 +272,7 @@ TEST_F(Fault, TinyTerminalThenLargeOne) {
 TEST_F(Fault, ChildTextDoesNotStayOnTheMenuOnATerminalWithoutBce) {
   write_menu("5 \"Alpha\" \"scripted_child c\"\n0 \"Gamma\"\n",
              "c 1 0 say \x1b[13;52HCHILD-TEXT\n");
-  pty_options o = shell_options({"-F14", "-B1", "menu.asc"});
+  pty_options o = options({"-F14", "-B1", "menu.asc"});
   o.env.push_back("TERM=screen");
   start(o);
   auto menu_up = [&] {
