@@ -12,6 +12,7 @@
 #include "platform/cp437.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"
+#include "tool_help.h"
 
 std::string line_prefix(int number) {
   return "line " + std::to_string(number) + ": ";
@@ -196,15 +197,18 @@ void note_colours(const menu_file& menu, const check_report& report,
                  "seen; choose another text or background colour");
 }
 
-int usage() {
-  std::fputs("usage: vurudoza-check [MENUFILE]\n", stderr);
-  return 2;
-}
+const char usage_text[] =
+    "usage: vurudoza-check [MENUFILE]\n"
+    "Reads MENUFILE (default vurudoza.asc), found and loaded as vurudoza does, and prints\n"
+    "how each line was read, then warnings for the menu author.\n"
+    "Exit status: 0 the menu loads, 1 the shell would refuse it, 2 usage error.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 2 || (argc == 2 && argv[1][0] == '-' && argv[1][1])) return usage();
+  if (int rc = tool_help_or_version(argc, argv, "vurudoza-check", usage_text); rc >= 0) return rc;
+  if (argc > 2 || (argc == 2 && argv[1][0] == '-' && argv[1][1]))
+    return tool_usage_error(usage_text);
   const char* name = argc == 2 ? argv[1] : default_menu_name;
   check_report report;
   std::string found;

@@ -12,22 +12,32 @@
 #include <string>
 #include <vector>
 
+#include "menu/text.h"
 #include "platform/dos.h"
 #include "shell/shell_state.h"
 #include "shell/slot_file.h"
 #include "shell/slot_format.h"
+#include "tool_help.h"
 
 namespace {
 
 constexpr int status_failed = 1;
 constexpr int status_usage = 2;
 
-const char* const usage_text =
-    "usage: vurudoza-slot put FILE N TEXT | get FILE N | parse WORD   (N: 1-64)\n";
+// The part of slot 1 the shell reads as its request.
+constexpr size_t request_bytes = 256;
+
+const char usage_text[] =
+    "usage: vurudoza-slot put FILE N TEXT | get FILE N | parse WORD   (N: 1-64)\n"
+    "  put    store TEXT as slot N of the exchange file FILE, keeping its other slots\n"
+    "  get    print slot N of FILE\n"
+    "  parse  print the digit and the path of the -e word a chain-aware program received\n"
+    "Slot 1 is the request the shell runs on exit code 99; a text with no word in it is\n"
+    "refused there (withdraw a request with a harmless one: put FILE 1 true).\n"
+    "Exit status: 0 done, 1 refused or failed (a message says why), 2 usage error.\n";
 
 int usage() {
-  std::fputs(usage_text, stderr);
-  return status_usage;
+  return tool_usage_error(usage_text);
 }
 
 int fail(const std::string& what) {
@@ -126,9 +136,22 @@ int replace_file(const std::string& path, const std::string& bytes, mode_t mode)
   return fail("cannot write " + path + ": " + strerror(saved));
 }
 
+// True when the shell would find no word in text taken as the request.
+bool empty_request(const char* text) {
+  for (size_t i = 0; i < request_bytes && text[i]; ++i)
+    if (!is_blank(static_cast<unsigned char>(text[i]))) return false;
+  return true;
+}
+
 int put(const char* file, int n, const char* text) {
   size_t length = std::strlen(text);
   if (length > UINT16_MAX) return fail("the text is longer than a slot holds (65535 bytes)");
+  // The shell stops with a fatal error when it is asked to run a request without a word.
+  if (n == 1 && empty_request(text))
+    return fail(
+        "refused: slot 1 would hold no command, and the next exit code 99 would stop the shell "
+        "with \"wierd error - execit\"; to withdraw a request, store a harmless one: put " +
+        std::string(file) + " 1 true");
   // A link keeps pointing at the file: the file it names is the one replaced.
   std::string path = file;
   struct stat st {};
@@ -180,6 +203,7 @@ int parse(const char* word) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (int rc = tool_help_or_version(argc, argv, "vurudoza-slot", usage_text); rc >= 0) return rc;
   if (argc < 2) return usage();
   std::string command = argv[1];
   if (command == "put" && argc == 5) {
