@@ -18,7 +18,7 @@ DEV = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVZ_STATIC_RUNTIME=ON
 configure = test -f $(B)/build.ninja || $(CONFIGURE) -B $(B) $(DEV) -DBUILD_TESTING=OFF
 switch_on = grep -qs '^$(1):BOOL=ON' $(B)/CMakeCache.txt || cmake -S . -B $(B) -D$(1)=ON
 
-.PHONY: all run test bench fuzz deb clang install format clean
+.PHONY: all run test bench fuzz deb clang install docs format clean
 
 all:
 	@sh tools/install-deps --check build
@@ -79,6 +79,14 @@ fuzz:
 
 install: all
 	DESTDIR="$(DESTDIR)" cmake --install $(B) --prefix $(PREFIX) --strip
+
+# The README's picture of the screen, taken from the shell in an emulated terminal.
+docs:
+	@sh tools/install-deps build test
+	@$(configure)
+	@$(call switch_on,BUILD_TESTING)
+	cmake --build $(B) --target vurudoza screen-svg
+	$(B)/screen-svg docs/screen.svg docs/screen.txt
 
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')
