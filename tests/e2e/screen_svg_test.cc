@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "menu/menu_file.h"
 #include "process_run.h"
-#include "shell_fixture.h"
 
 namespace {
 
@@ -108,17 +108,17 @@ std::vector<std::string> svg_rows(const std::string& svg) {
   return rows;
 }
 
+// The labels as the shell's own loader reads them from the example menu.
 std::vector<std::string> example_labels() {
-  start_clean_shell();
-  menu_item* first = load_menu_text(read_file(VZ_SOURCE_DIR "/examples/vurudoza.asc"));
-  std::string joined = ring_labels(first);
-  free_menu(first);
+  menu_file menu;
   std::vector<std::string> labels;
-  for (size_t at = 0, bar; at <= joined.size(); at = bar + 1) {
-    bar = joined.find('|', at);
-    if (bar == std::string::npos) bar = joined.size();
-    labels.push_back(joined.substr(at, bar - at));
-  }
+  if (menu_file_load(VZ_SOURCE_DIR "/examples/vurudoza.asc", &menu) != menu_loaded) return labels;
+  const menu_item* item = menu.first;
+  do {
+    labels.emplace_back(item->label);
+    item = item->next;
+  } while (item != menu.first);
+  release_menu(menu.first);
   return labels;
 }
 
