@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int status_failed = 1;
-constexpr int status_usage = 2;
 
 // The part of slot 1 the shell reads as its request.
 constexpr size_t request_bytes = 256;
