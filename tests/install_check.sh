@@ -13,10 +13,10 @@ fail() {
   echo "install: $*"
   status=1
 }
-for f in bin/vurudoza bin/vurudoza-slot bin/vurudoza-check \
+for f in bin/vurudoza bin/vurudoza-slot bin/vurudoza-check bin/vurudoza-pause \
     share/man/man1/vurudoza.1.gz share/man/man1/vurudoza-slot.1.gz \
-    share/man/man1/vurudoza-check.1.gz share/man/man5/vurudoza-menu.5.gz \
-    share/man/man7/vurudoza-chain.7.gz share/doc/vurudoza/copyright \
+    share/man/man1/vurudoza-check.1.gz share/man/man1/vurudoza-pause.1.gz \
+    share/man/man5/vurudoza-menu.5.gz share/man/man7/vurudoza-chain.7.gz share/doc/vurudoza/copyright \
     share/doc/vurudoza/examples/vurudoza.asc share/doc/vurudoza/examples/demo-handover; do
   [ -e "$root/$f" ] || fail "missing $f"
 done

@@ -1,0 +1,126 @@
+// vurudoza-pause on a real pseudo-terminal: the command's status and words passed through, the
+// prompt held until Enter, keys typed ahead kept, and a command that cannot be started.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "process_run.h"
+#include "pty_harness.h"
+
+namespace {
+
+const std::string pause_binary = VZ_BUILD_DIR "/vurudoza-pause";
+constexpr char prompt[] = "Press Enter to return to the menu";
+
+// Runs a POSIX shell script in the pseudo-terminal; $P names vurudoza-pause.
+void start_script(pty_session* s, const std::string& script) {
+  pty_options o;
+  o.program = "/bin/sh";
+  o.args = {"-c", script};
+  o.env = {"P=" + pause_binary};
+  ASSERT_EQ(0, pty_start(s, o));
+}
+
+}  // namespace
+
+TEST(Pause, PassesTheWordsAndTheStatusThroughAndWaitsForEnter) {
+  static const struct {
+    const char* name;
+    const char* command;  // what follows "$P"
+    const char* shows;    // what the command printed
+    int status;
+    int signal;
+  } cases[] = {
+      {"words as given, the -e word last and untouched",
+       "sh -c 'printf \"<%s>\" \"$@\"; echo; exit 7' sh \"a  b\" '' -e3/tmp/dir with/vzAbc123",
+       "<a  b><><-e3/tmp/dir><with/vzAbc123>", 7, 0},
+      {"status 0", "echo plain", "plain", 0, 0},
+      {"a status above 127", "sh -c 'exit 200'", "", 200, 0},
+      {"ended by a signal: ends by the same one", "sh -c 'echo dying; kill -TERM $$'", "dying", -1,
+       SIGTERM},
+  };
+  for (const auto& c : cases) {
+    pty_session s;
+    start_script(&s, std::string("exec \"$P\" ") + c.command);
+    ASSERT_TRUE(pty_wait_text(&s, prompt)) << c.name << "\n" << pty_screen(&s);
+    EXPECT_TRUE(pty_wait_text(&s, c.shows)) << c.name << "\n" << pty_screen(&s);
+    // Nothing typed yet: it must still be waiting.
+    EXPECT_FALSE(pty_wait_exit(&s, 300)) << c.name;
+    pty_send(&s, "\r");
+    ASSERT_TRUE(pty_wait_exit(&s)) << c.name << "\n" << pty_screen(&s);
+    EXPECT_EQ(c.status, pty_exit_code(&s)) << c.name;
+    EXPECT_EQ(c.signal, pty_exit_signal(&s)) << c.name;
+    EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes)) << c.name;
+  }
+}
+
+// Enter typed while the command still runs answers the prompt; what follows it stays queued
+// for the next reader. Cooked, or raw where the command left the terminal so.
+TEST(Pause, EnterTypedAheadAnswersThePromptAndTheRestIsLeft) {
+  static const struct {
+    const char* name;
+    const char* command;  // what follows "$P"
+    const char* typed;    // sent at once, before anything reads
+    const char* ready;    // shown once the command reads the terminal itself
+    const char* more;     // sent then, while the command still runs
+  } cases[] = {
+      {"cooked: Enter arrives as a line feed", "sh -c 'read l; echo \"cmd:$l\"'", "first\r\rrest\r",
+       "cmd:first", ""},
+      {"raw: Enter arrives as a carriage return",
+       "sh -c 'stty raw -echo; echo ready; dd bs=1 count=1 2>/dev/null'", "", "ready", "x\rrest\n"},
+  };
+  for (const auto& c : cases) {
+    pty_session s;
+    start_script(&s, std::string("\"$P\" ") + c.command +
+                         "; st=$?; stty sane; echo \"st=$st\"; read r; echo \"outer:$r\"");
+    pty_send(&s, c.typed);
+    ASSERT_TRUE(pty_wait_text(&s, c.ready)) << c.name << "\n" << pty_screen(&s);
+    pty_send(&s, c.more);
+    ASSERT_TRUE(pty_wait_text(&s, "outer:rest")) << c.name << "\n" << pty_screen(&s);
+    EXPECT_TRUE(pty_wait_text(&s, "st=0")) << c.name;
+    ASSERT_TRUE(pty_wait_exit(&s)) << c.name;
+    EXPECT_EQ(0, pty_exit_code(&s)) << c.name;
+  }
+}
+
+TEST(Pause, CommandThatCannotStartGetsOneLineStatus127AndThePrompt) {
+  pty_session s;
+  start_script(&s, "exec \"$P\" no-such-program-here arg");
+  ASSERT_TRUE(pty_wait_text(&s, prompt)) << pty_screen(&s);
+  EXPECT_EQ("vurudoza-pause: cannot run no-such-program-here: No such file or directory",
+            pty_row(&s, 0).substr(0, 74))
+      << pty_screen(&s);
+  EXPECT_NE(std::string::npos, pty_row(&s, 1).find(prompt)) << pty_screen(&s);
+  EXPECT_FALSE(pty_wait_exit(&s, 300));
+  pty_send(&s, "\r");
+  ASSERT_TRUE(pty_wait_exit(&s));
+  EXPECT_EQ(127, pty_exit_code(&s));
+}
+
+TEST(Pause, UsageHelpAndVersion) {
+  static const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* out;  // the start of standard output
+    const char* err;  // the start of standard error
+  } cases[] = {
+      {{}, 2, "", "usage: vurudoza-pause COMMAND [ARG...]\n"},
+      {{"--help"}, 0, "usage: vurudoza-pause COMMAND [ARG...]\n", ""},
+      {{"--version"}, 0, "vurudoza-pause " VZ_VERSION "\n", ""},
+  };
+  std::string dir = make_temp_dir();
+  for (const auto& c : cases) {
+    std::vector<std::string> argv = {pause_binary};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    process_result r = run_process(argv, dir);
+    EXPECT_EQ(c.status, r.status) << argv.size();
+    EXPECT_EQ(0u, r.out.rfind(c.out, 0)) << r.out;
+    EXPECT_EQ(0u, r.err.rfind(c.err, 0)) << r.err;
+    if (!*c.err) {
+      EXPECT_EQ("", r.err);
+    }
+  }
+  remove_tree(dir);
+}

@@ -1,0 +1,160 @@
+// vurudoza-pause: runs a command, then waits for Enter, so what a plain item prints can be read
+// before the menu is drawn over it.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/write_all.h"
+
+namespace {
+
+constexpr int status_usage = 2;
+constexpr int status_not_started = 127;  // as a POSIX shell reports a command it cannot run
+
+constexpr char usage_text[] =
+    "usage: vurudoza-pause COMMAND [ARG...]\n"
+    "Runs COMMAND with its arguments as given, then waits for Enter on the terminal;\n"
+    "ends with the command's exit status (127 when it cannot be started).\n";
+constexpr char prompt_text[] = "Press Enter to return to the menu ";
+
+// Set by Ctrl+C at the prompt: it ends the wait like Enter.
+volatile sig_atomic_t interrupted = 0;
+
+void on_interrupt(int) {
+  interrupted = 1;
+}
+
+void set_handler(int sig, void (*handler)(int)) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sigaction(sig, &sa, nullptr);  // no SA_RESTART: the read at the prompt must end
+}
+
+// Runs argv (found along PATH, no shell in between) and waits for it. Returns its wait status,
+// or -1 with *error set to the errno of the failed start.
+int run_command(char** argv, int* error) {
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    *error = errno;
+    return -1;
+  }
+  // Ctrl+C and Ctrl+\ typed while the command runs are its business; we still prompt after.
+  set_handler(SIGINT, SIG_IGN);
+  set_handler(SIGQUIT, SIG_IGN);
+  pid_t pid = fork();
+  if (pid == 0) {
+    set_handler(SIGINT, SIG_DFL);
+    set_handler(SIGQUIT, SIG_DFL);
+    close(report[0]);
+    execvp(argv[0], argv);
+    // The exec failed: the parent learns why through the pipe, which a successful exec closes.
+    int e = errno;
+    write_all(report[1], &e, sizeof e);
+    _exit(status_not_started);
+  }
+  int saved = errno;
+  close(report[1]);
+  if (pid < 0) {
+    close(report[0]);
+    *error = saved;
+    return -1;
+  }
+  int e = 0;
+  ssize_t got;
+  do got = read(report[0], &e, sizeof e);
+  while (got < 0 && errno == EINTR);
+  close(report[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (got == static_cast<ssize_t>(sizeof e)) {
+    *error = e;
+    return -1;
+  }
+  return status;
+}
+
+// The terminal to prompt on: the controlling one even when standard input is redirected.
+// -1 when there is none.
+int open_terminal() {
+  int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) return fd;
+  return isatty(STDIN_FILENO) ? dup(STDIN_FILENO) : -1;
+}
+
+// Reads one byte at a time up to the first Enter, so keys typed after it stay queued for whoever
+// reads next. Enter is a line feed in cooked mode and a carriage return where the command left
+// the terminal raw, or where it was typed while the menu still had the terminal.
+void wait_for_enter(int fd) {
+  interrupted = 0;
+  set_handler(SIGINT, on_interrupt);
+  while (!interrupted) {
+    pollfd p = {fd, POLLIN, 0};
+    int r = poll(&p, 1, -1);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0 || !(p.revents & POLLIN)) return;  // hang-up: nobody will press Enter
+    char c = 0;
+    ssize_t n = read(fd, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) continue;
+    if (n <= 0) return;  // end of input (Ctrl+D on an empty line)
+    if (c == '\n' || c == '\r') return;
+  }
+}
+
+// Ends the way the command ended: its exit code, or the same signal, so that the shell judges
+// this program exactly as it would have judged the command.
+int end_like(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  int sig = WTERMSIG(status);
+  rlimit no_core = {0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);  // the command's crash, not ours
+  set_handler(sig, SIG_DFL);
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, sig);
+  sigprocmask(SIG_UNBLOCK, &one, nullptr);
+  raise(sig);
+  return 128 + sig;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fwrite(usage_text, 1, std::strchr(usage_text, '\n') + 1 - usage_text, stderr);
+    return status_usage;
+  }
+  // A lone --help or --version is no command anyone runs: answered like the other tools.
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(usage_text, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("vurudoza-pause %s\n", VZ_VERSION);
+    return 0;
+  }
+  int error = 0;
+  int status = run_command(argv + 1, &error);
+  if (status < 0) {
+    std::string line =
+        std::string("vurudoza-pause: cannot run ") + argv[1] + ": " + std::strerror(error) + "\n";
+    write_all(STDERR_FILENO, line.data(), line.size());
+  }
+  int fd = open_terminal();
+  if (fd >= 0) {
+    write_all(fd, prompt_text, sizeof prompt_text - 1);
+    wait_for_enter(fd);
+    close(fd);
+  }
+  return status < 0 ? status_not_started : end_like(status);
+}
