@@ -49,8 +49,12 @@ int shell_main(int argc, char** argv) {
 }
 
 void main_loop(menu_item* first) {
+  bool not_started = false;
   for (;;) {
     clear_screen(shell.normal_attr);
+    // One bell as the menu comes back after a program that could not be started: without it,
+    // a mistyped program name would look exactly like a program that ran.
+    if (not_started) beep();
     draw_banner(shell.work_buffer, shell.normal_attr);
     draw_menu_box(shell.normal_attr, menu_title, shell.menu.item_count);
     place_items(first, 5, 50, shell.normal_attr);
@@ -59,6 +63,6 @@ void main_loop(menu_item* first) {
     clear_screen(shell.normal_attr);
     set_cursor(0, 0);
     shell.chain_flag = 0;
-    run_item(chosen);
+    not_started = run_item(chosen) < 0;
   }
 }

@@ -90,12 +90,12 @@ void cut_extension(char* word) {
   if (dot && !same_folded(dot, ".exe") && !same_folded(dot, ".com")) *dot = 0;
 }
 
-void run_item(menu_item* item) {
+int run_item(menu_item* item) {
   depth_guard depth;
   int again = 0;
   for (;;) {
     // A command of only blanks has nothing to run, just as an empty one.
-    if (!item->command || !has_word(item->command)) return;
+    if (!item->command || !has_word(item->command)) return 0;
     int status;
     if (item->id < 100) {
       std::string extra = "-e";
@@ -105,7 +105,7 @@ void run_item(menu_item* item) {
     } else {
       status = run_words(item->command, nullptr);
     }
-    if (item->id > 99 || status < 1) return;
+    if (item->id > 99 || status < 1) return status;
     shell.chain_flag = 1;
     if (status == 99) {
       if (!read_request()) {

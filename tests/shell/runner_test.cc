@@ -17,7 +17,10 @@
 
 #include "platform/dos.h"
 #include "process_run.h"
+#include "screen/banner.h"
+#include "screen/choose.h"
 #include "shell/fatal.h"
+#include "shell/main_loop.h"
 #include "shell/shell_state.h"
 #include "shell/signals.h"
 #include "test_console.h"
@@ -315,6 +318,42 @@ TEST_F(Runner, MutualHandOversStopNestingAtTheBound) {
   // Every planned hand-over was made, and each level ended with its program's 0.
   EXPECT_GT(a_runs, 100);
   EXPECT_GT(b_runs, 100);
+}
+
+// A choice whose program could not be started rings the bell once as the menu comes back; one
+// whose program ran, whatever its status, or one with nothing to run, does not.
+TEST_F(Runner, MenuRingsOnceAfterAProgramThatCouldNotStart) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<int, std::string>> items;  // items[0] is chosen
+    const char* plan;
+    int status;  // what run_item gives back
+    int beeps;
+  } cases[] = {
+      // each plan covers the direct run and the main loop's
+      {"plain item, no such program", {{100, "no_such_program_anywhere"}}, "", -1, 1},
+      {"chain-aware item, no such program", {{5, "no_such_program_anywhere x"}}, "", -1, 1},
+      {"plain item ran and failed", {{100, child("p")}}, "p 2 3\n", 3, 0},
+      {"chain-aware item ran", {{5, child("a")}}, "", 0, 0},
+      {"the item reached could not start, the chosen one ended with 0",
+       {{5, child("a")}, {7, "no_such_program_anywhere"}},
+       "a 1 7\na 1 0\na 1 7\n",
+       0,
+       0},
+      {"nothing to run", {{100, "  "}}, "", 0, 0},
+  };
+  shell.work_buffer = static_cast<unsigned char*>(std::malloc(work_buffer_size));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove((dir + "/log").c_str());
+    plan(c.plan);
+    test_ring ring(c.items);
+    EXPECT_EQ(c.status, run_item(&ring.items[0]));
+    shell.chain_flag = 0;
+    test_console_start({key_enter});  // Enter on the first item, then Escape
+    main_loop(&ring.items[0]);
+    EXPECT_EQ(c.beeps, test_console.beeps);
+  }
 }
 
 // SIGTERM sent to the shell while a child runs: the child gets it once, and when the child has
