@@ -1,4 +1,5 @@
-// Fuzz target: the UTF-8 label conversion never grows a label and is all or nothing.
+// Fuzz target: the UTF-8 label conversion never grows a label, and one it leaves at its length is
+// left exactly as it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -209,16 +209,21 @@ TEST_F(MenuFile, MenusWithoutItemsHaveNoCommands) {
 TEST_F(MenuFile, Utf8Labels) {
   menu_item* first = load(
       "1 \"Caf\xC3\xA9 \xE2\x95\x90 ok\" c\n"  // é and ═ exist: converted
-      "2 \"\xE2\x82\xAC euro\" c\n"            // € does not: kept as bytes
+      "2 \"\xE2\x82\xAC euro\" c\n"            // € does not: one "?"
       "3 \"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\" c\n"  // 24 characters, 48 bytes
-      "4 \"\x82t\xE9\" \xC3\xA9\n");            // not UTF-8: kept; commands never
-  EXPECT_STREQ("Caf\x82 \xCD ok", first->label);
-  EXPECT_STREQ("\xE2\x82\xAC euro", first->next->label);
-  EXPECT_EQ(std::string(22, '\x82'), first->next->next->label);
-  EXPECT_STREQ("\x82t\xE9", first->prev->label);
-  EXPECT_STREQ("\xC3\xA9", first->prev->command);
+      "4 \"\x82t\xE9\" \xC3\xA9\n"              // not UTF-8: kept; commands never
+      "5 \"\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"
+      "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+      "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xE2\x82\xAC\xC3\xA9\" c\n");  // 23 characters
+  menu_item* item = first;
+  EXPECT_STREQ("Caf\x82 \xCD ok", item->label);
+  EXPECT_STREQ("? euro", (item = item->next)->label);
+  EXPECT_EQ(std::string(22, '\x82'), (item = item->next)->label);
+  EXPECT_STREQ("\x82t\xE9", (item = item->next)->label);
+  EXPECT_STREQ("\xC3\xA9", item->command);
+  EXPECT_EQ(std::string(10, '?') + std::string(11, '\x82') + "?", (item = item->next)->label);
 }
 
 // The POSIX services with real files: PATH and directories.
