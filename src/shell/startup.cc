@@ -90,6 +90,10 @@ void settle_colours() {
   shell.normal_attr = static_cast<uint16_t>((bg & 7) * 16 + fg);
   // The highlight swaps the colours and keeps the foreground's intensity on the new foreground.
   shell.highlight_attr = static_cast<uint16_t>((fg & 7) * 16 + (fg & 8) + bg);
+  // For text that is the background's bright twin (9 on 1) the swap gives the normal attribute
+  // back and the bar would not show: take the bar of the default colours, which differs from
+  // every such pair.
+  if (shell.highlight_attr == shell.normal_attr) shell.highlight_attr = fallback_highlight_attr;
 }
 
 menu_item* shell_start(int argc, char** argv) {

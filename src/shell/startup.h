@@ -1,9 +1,12 @@
 // Start-up: the command line, the exchange file, the colours.
 #pragma once
+#include <cstdint>
 
 #include "menu/menu_item.h"
 
 constexpr const char* default_menu_name = "vurudoza.asc";
+// The bar where the colour formula would give the normal attribute: black on light grey.
+constexpr uint16_t fallback_highlight_attr = 0x70;
 
 // Reads the options (any -F<n> or -B<n> in a word that begins with "-") and returns the menu file
 // name (the first word without "-").

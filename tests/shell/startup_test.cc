@@ -77,7 +77,12 @@ TEST_F(Startup, Colours) {
       {3, 3, -1, -1, 7, 0, 0x07, 0x70},  // equal colours become light grey on black
       {7, 0, 5, 5, 7, 0, 0x07, 0x70},
       {7, 0, 0, 7, 0, 7, 0x70, 0x07},
-      {7, 0, 15, 7, 15, 7, 0x7F, 0x7F},  // bright white on grey: the intensity stays in front
+      // The formula gives the normal attribute back for text = background + 8: the bar falls
+      // back to the highlight of light grey on black.
+      {7, 0, 15, 7, 15, 7, 0x7F, 0x70},
+      {7, 0, 9, 1, 9, 1, 0x19, 0x70},
+      {8, 0, -1, -1, 8, 0, 0x08, 0x70},
+      {7, 0, 13, 1, 13, 1, 0x1D, 0x59},  // bright text on another background keeps the formula
   };
   for (const auto& c : cases) {
     shell_state_reset();
@@ -92,6 +97,23 @@ TEST_F(Startup, Colours) {
     EXPECT_EQ(c.bg, shell.background);
     EXPECT_EQ(c.normal, shell.normal_attr);
     EXPECT_EQ(c.highlight, shell.highlight_attr);
+  }
+}
+
+// Every pair of colours keeps the formula, except where it would hide the bar.
+TEST_F(Startup, HighlightDiffersFromNormalForEveryPair) {
+  for (int fg = 0; fg < 16; ++fg) {
+    for (int bg = 0; bg < 8; ++bg) {
+      if (fg == bg) continue;
+      shell_state_reset();
+      shell.foreground = static_cast<int16_t>(fg);
+      shell.background = static_cast<int16_t>(bg);
+      settle_colours();
+      int formula = (fg & 7) * 16 + (fg & 8) + bg;
+      EXPECT_EQ(bg * 16 + fg, shell.normal_attr) << fg << " on " << bg;
+      EXPECT_NE(shell.normal_attr, shell.highlight_attr) << fg << " on " << bg;
+      EXPECT_EQ(fg == bg + 8 ? 0x70 : formula, shell.highlight_attr) << fg << " on " << bg;
+    }
   }
 }
 
