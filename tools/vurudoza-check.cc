@@ -10,7 +10,6 @@
 #include "menu/menu_file.h"
 #include "menu/text.h"
 #include "platform/cp437.h"
-#include "shell/shell_state.h"
 #include "shell/startup.h"
 #include "tool_help.h"
 
@@ -178,7 +177,7 @@ void note_shared_letters(const check_report& report, std::vector<std::string>* o
   }
 }
 
-// Colours in force that hide the bar, by the shell's own settling of the colours.
+// Colours the shell does not show as written: equal ones, and a bar that would not stand out.
 void note_colours(const menu_file& menu, const check_report& report,
                   std::vector<std::string>* out) {
   if (menu.foreground == menu.background) {
@@ -186,15 +185,14 @@ void note_colours(const menu_file& menu, const check_report& report,
                    ": the shell shows light grey on black instead");
     return;
   }
-  shell.foreground = menu.foreground;
-  shell.background = menu.background;
-  settle_colours();
-  if (shell.normal_attr != shell.highlight_attr) return;
+  // The bar swaps the colours, which for text that is the background's bright form gives the
+  // normal text back; the shell then draws the bar in its fallback colours.
+  if (menu.foreground != menu.background + 8) return;
   out->push_back(line_prefix(std::max(report.foreground_line, report.background_line)) +
                  "text colour " + std::to_string(menu.foreground) + " on background colour " +
                  std::to_string(menu.background) +
-                 " gives a highlight no different from the normal text, so the bar cannot be "
-                 "seen; choose another text or background colour");
+                 " would give a bar no different from the normal text, so the shell shows the "
+                 "bar black on light grey instead");
 }
 
 const char usage_text[] =

@@ -208,8 +208,8 @@ TEST(MenuCheck, WarningsBeforeTheyBite) {
        }},
       {"highlight.asc",
        {
-           "line 2: text colour 9 on background colour 1 gives a highlight no different from the "
-           "normal text, so the bar cannot be seen; choose another text or background colour",
+           "line 2: text colour 9 on background colour 1 would give a bar no different from the "
+           "normal text, so the shell shows the bar black on light grey instead",
        }},
       {"chain_system.asc",
        {
