@@ -57,4 +57,32 @@ TEST_F(RunnerEndToEnd, HandOverLeavesThePreviousProgramsScreen) {
   EXPECT_EQ(0, pty_exit_code(&s));
 }
 
+// The example suite's directory listing, run through vurudoza-pause, stays on screen until Enter;
+// then the menu comes back.
+TEST_F(RunnerEndToEnd, ExampleListingStaysUntilEnter) {
+  write_menu(read_file(VZ_SOURCE_DIR "/examples/vurudoza.asc"));
+  pty_options o = options();
+  o.env.push_back(std::string("PATH=") + VZ_BUILD_DIR ":" VZ_SOURCE_DIR "/examples:/usr/bin:/bin");
+  start(o);
+  constexpr int bar = 0x79;  // the suite's white on blue, swapped
+  ASSERT_TRUE(pty_wait_until(&s, [&] { return pty_attr(&s, 5, 50) == bar; })) << pty_screen(&s);
+  pty_send(&s, "d");
+  ASSERT_TRUE(pty_wait_until(&s, [&] {
+    return pty_row(&s, 8).find("Directory listing") != std::string::npos &&
+           pty_attr(&s, 8, 50) == bar;
+  })) << pty_screen(&s);
+  pty_send(&s, "\r");
+  ASSERT_TRUE(pty_wait_text(&s, "Press Enter to return to the menu")) << pty_screen(&s);
+  EXPECT_NE(std::string::npos, pty_screen(&s).find("menu.asc")) << pty_screen(&s);
+  EXPECT_FALSE(pty_wait_text(&s, "Velmora", 300)) << "the menu came back over the listing";
+  EXPECT_NE(std::string::npos, pty_screen(&s).find("menu.asc")) << pty_screen(&s);
+  pty_send(&s, "\r");
+  ASSERT_TRUE(pty_wait_until(&s, [&] { return pty_attr(&s, 5, 50) == bar; })) << pty_screen(&s);
+  EXPECT_EQ(std::string::npos, pty_screen(&s).find("Press Enter")) << pty_screen(&s);
+  pty_send(&s, "\x1b");
+  ASSERT_TRUE(pty_wait_exit(&s));
+  EXPECT_EQ(0, pty_exit_code(&s));
+  EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
+}
+
 }  // namespace
