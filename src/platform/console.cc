@@ -79,7 +79,13 @@ void console_reclaim() {
 }
 
 void console_close() {
-  if (con().backend) con().backend->close();
+  if (con().backend) con().backend->close(false);
+}
+
+void console_leave() {
+  set_cursor(0, 0);
+  clear_screen(0x07);
+  if (con().backend) con().backend->close(true);
 }
 
 void console_use(const console_backend* backend) {

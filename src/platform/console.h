@@ -22,7 +22,9 @@ struct console_backend {
   void (*pace)(int usec);  // holds drawing back for a moment (the dissolve)
   void (*release)();       // hands the terminal to a child
   void (*reclaim)();       // takes it back; what is shown is unknown now
-  void (*close)();         // gives the terminal back as it was found
+  // Gives the terminal back as it was found. blank: after showing the grid, which the caller
+  // has blanked, on the whole terminal whatever its size; else drawing nothing more.
+  void (*close)(bool blank);
 };
 
 // The emulated text screen: what the shell has drawn, where the cursor is, the border colour.
@@ -49,7 +51,12 @@ int console_key_waiting();
 void console_pace(int usec);
 void console_release();
 void console_reclaim();
+// Gives the terminal back as it was found, drawing nothing more: whatever the screen shows
+// stays (a fatal exit after a child leaves the child's words).
 void console_close();
+// The normal way out: the screen blank in light grey on black with the cursor home, whatever
+// the terminal's size, then the terminal given back as it was found.
+void console_leave();
 
 void console_use(const console_backend* backend);
 

@@ -37,7 +37,8 @@ void record_exit_signal(int sig) {
 void check_exit_signal() {
   int sig = exit_signal;
   if (!sig) return;
-  console_close();
+  // Every way out leaves the screen as the normal shutdown does, not the menu under the prompt.
+  console_leave();
   if (exit_cleanup) exit_cleanup();
   raise_default(sig);
 }

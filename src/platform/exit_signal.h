@@ -6,7 +6,7 @@
 int pending_exit_signal();
 // Records sig as the terminating signal; async-signal-safe, for the handlers.
 void record_exit_signal(int sig);
-// When a terminating signal was recorded: gives the terminal back (console_close), runs the
+// When a terminating signal was recorded: gives the terminal back (console_leave), runs the
 // exit cleanup and ends the process by that signal. Called wherever the process waits.
 void check_exit_signal();
 // The cleanup every end by a signal runs (the shell removes its exchange file); fn must be

@@ -23,10 +23,7 @@ namespace {
 // Removes the exchange file and leaves a clean light-grey screen.
 void shutdown_shell() {
   remove_exchange_file();
-  set_cursor(0, 0);
-  clear_screen(7);
-  console_flush();
-  console_close();
+  console_leave();
 }
 
 }  // namespace

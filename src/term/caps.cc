@@ -17,6 +17,8 @@ constexpr char ansi_sgr0[] = "\x1b[m";
 constexpr char ansi_bold[] = "\x1b[1m";
 constexpr char ansi_reverse[] = "\x1b[7m";
 constexpr char ansi_cnorm[] = "\x1b[?25h";
+constexpr char ansi_sc[] = {'\x1b', '7', '\0'};
+constexpr char ansi_rc[] = {'\x1b', '8', '\0'};
 constexpr char ansi_clear[] = "\x1b[H\x1b[2J";
 constexpr char ansi_el[] = "\x1b[K";
 constexpr char ansi_ed[] = "\x1b[J";
@@ -139,6 +141,8 @@ term_caps term_caps_ansi() {
   c.smacs = ansi_smacs;
   c.rmacs = ansi_rmacs;
   c.rmcup = vt_leave_alternate;
+  c.sc = ansi_sc;
+  c.rc = ansi_rc;
   read_acsc(&c, vt100_acsc);
   c.keys = key_table_builtin();
   for (int i = 0; i < 8; ++i) {
@@ -150,14 +154,14 @@ term_caps term_caps_ansi() {
 
 int term_caps_load(term_caps* c) {
   const char* term = getenv("TERM");
-  if (!term || !*term) return -1;
+  if (!term || !*term) return caps_unknown;
   int err = 0;
-  if (setupterm(term, 1, &err) != OK) return -1;
+  if (setupterm(term, 1, &err) != OK) return caps_unknown;
   loaded = true;
   *c = term_caps{};
   c->from_terminfo = true;
   c->cup = cap("cup");
-  if (c->cup.empty()) c->cup = "\x1b[%i%p1%d;%p2%dH";  // every terminal we can draw on has it
+  if (c->cup.empty()) return caps_no_cursor;
   c->sgr0 = cap("sgr0");
   if (c->sgr0.empty()) c->sgr0 = ansi_sgr0;
   c->bold = cap("bold");
@@ -174,6 +178,8 @@ int term_caps_load(term_caps* c) {
   c->rmacs = cap("rmacs");
   c->enacs = cap("enacs");
   c->rmcup = cap("rmcup");
+  c->sc = cap("sc");
+  c->rc = cap("rc");
   std::string acsc = cap("acsc");
   if (c->smacs.empty()) acsc.clear();
   read_acsc(c, acsc.c_str());
@@ -195,7 +201,7 @@ int term_caps_load(term_caps* c) {
   }
   c->keys = key_table_builtin();
   for (const terminfo_key& k : terminfo_keys) key_table_add(&c->keys, cap(k.name), k.key);
-  return 0;
+  return caps_loaded;
 }
 
 void term_caps_unload() {

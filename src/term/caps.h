@@ -26,14 +26,21 @@ struct term_caps {
   char acs[128] = {};              // VT100 line-drawing letter -> the terminal's byte; 0 if missing
   bool last_cell_scrolls = false;  // writing the bottom-right cell scrolls (am without xenl)
   std::string rmcup;               // leaves the alternate screen; empty when there is none
+  std::string sc, rc;              // save and restore the cursor position
   key_table keys;                  // the built-in key sequences plus the terminal's own
 };
 
 // The built-in description: VT100 movement and line drawing, 8 ANSI colours plus bold, the
 // common sequence for leaving the alternate screen, the built-in key sequences.
 term_caps term_caps_ansi();
-// Loads the terminal named by TERM. Returns 0, or -1 when terminfo does not know it (or TERM
-// is unset); the caller then uses term_caps_ansi(). Leaves the terminal itself untouched.
+// What term_caps_load found.
+constexpr int caps_loaded = 0;
+constexpr int caps_unknown = -1;    // TERM unset or unknown to terminfo
+constexpr int caps_no_cursor = -2;  // a description without cursor addressing (TERM=dumb)
+
+// Loads the terminal named by TERM. Returns caps_loaded, caps_unknown (the caller then uses
+// term_caps_ansi()) or caps_no_cursor: such a terminal cannot show the grid at all. Leaves the
+// terminal itself untouched.
 int term_caps_load(term_caps* caps);
 // Frees what term_caps_load set up.
 void term_caps_unload();

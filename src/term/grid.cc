@@ -18,8 +18,9 @@ struct pen {
   bool lines_on = false;  // the line-drawing set is selected
 };
 
-bool too_small(const term_grid& g) {
-  return g.rows < screen_rows || g.cols < screen_cols;
+// The grid rows the terminal shows: all 25, or the first 24 on a terminal of 24 rows.
+int shown_rows(const term_grid& g) {
+  return std::min(g.rows, screen_rows);
 }
 
 bool blank(const screen_cell& c) {
@@ -103,13 +104,14 @@ void send_cell(term_grid* g, const console_state& c, const term_caps& caps, glyp
 // reach it, not a move from wherever the last cell was (the dissolve's flushes end so).
 void render_cells(term_grid* g, const console_state& c, const term_caps& caps, glyph_mode mode,
                   pen* p, std::string* out) {
-  int last = screen_cells - 1;
-  bool last_skipped = caps.last_cell_scrolls && g->rows == screen_rows && g->cols == screen_cols;
+  int cells = shown_rows(*g) * screen_cols;
+  int last = cells - 1;
+  bool last_skipped = caps.last_cell_scrolls && g->rows == shown_rows(*g) && g->cols == screen_cols;
   int cursor = -1;
-  if (c.row >= 0 && c.row < screen_rows && c.col >= 0 && c.col < screen_cols - 1)
+  if (c.row >= 0 && c.row < shown_rows(*g) && c.col >= 0 && c.col < screen_cols - 1)
     cursor = c.row * screen_cols + c.col;
   bool cursor_due = false;
-  for (int i = 0; i < screen_cells; ++i) {
+  for (int i = 0; i < cells; ++i) {
     if (g->front_known && same_look(c.cells[i], g->front[i])) continue;  // unchanged
     // Writing the very last cell of such a terminal would scroll the whole screen up.
     if (last_skipped && i == last) continue;
@@ -124,9 +126,10 @@ void render_cells(term_grid* g, const console_state& c, const term_caps& caps, g
 }
 
 int changed_cells(const term_grid& g, const console_state& c) {
-  if (!g.front_known) return screen_cells;
+  int cells = shown_rows(g) * screen_cols;
+  if (!g.front_known) return cells;
   int n = 0;
-  for (int i = 0; i < screen_cells; ++i) n += !same_look(c.cells[i], g.front[i]);
+  for (int i = 0; i < cells; ++i) n += !same_look(c.cells[i], g.front[i]);
   return n;
 }
 
@@ -198,7 +201,7 @@ void put_blanks(term_grid* g, const term_caps& caps, int row, int col, int count
 // The PC showed the border colour around the text area; the rest of a larger window stands in.
 void render_border(term_grid* g, const console_state& c, const term_caps& caps, pen* p,
                    std::string* out) {
-  if (g->rows == screen_rows && g->cols == screen_cols) return;
+  if (g->rows <= screen_rows && g->cols == screen_cols) return;
   if (g->border == c.border) return;
   lines_off(caps, p, out);
   int attr = c.border * 16 + 7;
@@ -206,7 +209,7 @@ void render_border(term_grid* g, const console_state& c, const term_caps& caps, 
   p->attr = attr;
   bool erase = erase_shows(caps, attr) && !caps.el.empty() && !caps.ed.empty();
   if (g->cols > screen_cols) {
-    for (int r = 0; r < screen_rows; ++r) {
+    for (int r = 0; r < shown_rows(*g); ++r) {
       if (!erase) {
         put_blanks(g, caps, r, screen_cols, g->cols - screen_cols, out);
         continue;
@@ -227,6 +230,10 @@ void render_border(term_grid* g, const console_state& c, const term_caps& caps, 
 
 }  // namespace
 
+bool grid_too_small(const term_grid& g) {
+  return g.rows < grid_min_rows || g.cols < screen_cols;
+}
+
 void grid_invalidate(term_grid* g) {
   g->front_known = false;
   g->attr = -1;
@@ -237,7 +244,7 @@ void grid_invalidate(term_grid* g) {
 
 void grid_render(term_grid* g, const console_state& c, const term_caps& caps, glyph_mode mode,
                  std::string* out) {
-  if (too_small(*g)) {
+  if (grid_too_small(*g)) {
     if (!g->notice) render_notice(g, caps, out);
     g->front_known = false;
     g->border = -1;
@@ -251,7 +258,7 @@ void grid_render(term_grid* g, const console_state& c, const term_caps& caps, gl
   render_grid(g, c, caps, mode, &p, out);
   render_border(g, c, caps, &p, out);
   // The console cursor may sit just past the grid after a write that ran to the end.
-  move_to(c, caps, mode, std::clamp(c.row, 0, screen_rows - 1),
+  move_to(c, caps, mode, std::clamp(c.row, 0, shown_rows(*g) - 1),
           std::clamp(c.col, 0, screen_cols - 1), &p, out);
   lines_off(caps, &p, out);
   g->attr = p.attr;

@@ -6,7 +6,10 @@
 #include "term/caps.h"
 #include "term/glyph.h"
 
-constexpr char too_small_notice[] = "terminal too small: need 80x25";
+// The shell never draws on the grid's last row (the picture and the box end at row 22, the
+// cursor parks on row 23), so a terminal of 24 rows shows all of it: the last row is dropped.
+constexpr int grid_min_rows = 24;
+constexpr char too_small_notice[] = "terminal too small: need 80x24";
 
 struct term_grid {
   screen_cell front[screen_cells];  // what the terminal shows now, valid when front_known
@@ -20,11 +23,15 @@ struct term_grid {
   int cursor_col = -1;
 };
 
+// True when the terminal has fewer than 80 columns or grid_min_rows rows: the notice shows
+// in place of the grid.
+bool grid_too_small(const term_grid& g);
 // Forgets what the terminal shows (after a child, a resize or a stop), so the next render
 // repaints everything. Draws nothing.
 void grid_invalidate(term_grid* g);
-// Appends to out what turns the terminal into console c: the changed cells only, the area
-// beyond 80x25 in the border colour, then the cursor at the console cursor. On a terminal
-// smaller than 80x25 the notice replaces the picture. Updates g to what was sent.
+// Appends to out what turns the terminal into console c: the changed cells only (of the rows
+// the terminal has), the area beyond 80x25 in the border colour, then the cursor at the console
+// cursor. On a terminal too small for the grid the notice replaces it. Updates g to what was
+// sent.
 void grid_render(term_grid* g, const console_state& c, const term_caps& caps, glyph_mode mode,
                  std::string* out);

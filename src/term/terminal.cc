@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -43,7 +44,7 @@ struct terminal_state {
   input_queue in;                 // bytes read but not yet taken as keys
   handover_state hand;            // what a child may change, and the screen it left
   std::string out;                // output of one flush, reused
-  char crash_text[256] = {};      // what the crash handler writes: colours off, cursor on
+  char crash_text[256] = {};      // what the crash handler writes: blank screen, cursor on
   size_t crash_len = 0;
 };
 
@@ -110,6 +111,17 @@ std::string plain_state() {
   put_cap(&s, t.caps.sgr0);
   put_cap(&s, t.caps.cnorm);
   return s;
+}
+
+// A terminal too small for the grid shows only the notice, which nobody should find under
+// their prompt: it is erased in the terminal's own colours (the cursor goes home) instead.
+void blank_small_screen() {
+  std::string s;
+  put_attr(&s, t.caps, t.grid.attr, 0x07);
+  put_cap(&s, t.caps.clear);
+  write_out(s);
+  grid_invalidate(&t.grid);
+  t.grid.attr = 0x07;
 }
 
 void on_crash() {
@@ -207,7 +219,7 @@ int settle_key() {
   }
 }
 
-int term_read_key() {
+int next_key() {
   flush_now();
   if (input_kept(t.in)) return input_key(&t.in, t.caps.keys, now_us());
   for (;;) {
@@ -217,6 +229,16 @@ int term_read_key() {
     int64_t wait = input_wait_us(t.in, now_us());
     flush_now();
     pull(wait);
+  }
+}
+
+// While the notice hides the menu no key may move or run what the user cannot see: only Escape
+// (the user is never trapped) and Ctrl+Z (in settle_key) do anything; every other key beeps.
+int term_read_key() {
+  for (;;) {
+    int key = next_key();
+    if (key == key_escape || !grid_too_small(t.grid)) return key;
+    flush_now("\a");
   }
 }
 
@@ -269,16 +291,31 @@ void term_reclaim() {
   grid_invalidate(&t.grid);  // the child drew over our screen
 }
 
-void term_close();
+void term_close(bool blank);
 
 const console_backend terminal_backend = {term_read_key,    term_beep, term_flush,
                                           term_key_waiting, term_pace, term_release,
                                           term_reclaim,     term_close};
 
-void term_close() {
+void term_close(bool blank) {
   if (!t.open) return;
-  flush_now();
-  write_out(plain_state());
+  if (blank && grid_too_small(t.grid)) {
+    blank_small_screen();
+  } else if (blank) {
+    flush_now();
+  }
+  // What undoes a child's modes repaints nothing, but leaving the alternate screen also puts
+  // the cursor back where that screen was entered: it stays where the child left it, so what
+  // follows (a fatal message) comes after the child's words, not over them.
+  std::string s, undo;
+  handover_put_drawing(&t.hand, &undo);
+  if (!undo.empty()) {
+    put_cap(&s, t.caps.sc);
+    s += undo;
+    put_cap(&s, t.caps.rc);
+  }
+  s += plain_state();
+  write_out(s);
   leave_raw();
   term_signals_restore();
   set_crash_restore(nullptr);
@@ -324,7 +361,13 @@ int terminal_open_fds(int in_fd, int out_fd, std::string* error) {
   t.out_fd = out_fd;
   t.original = original;
   t.caps = term_caps_ansi();
-  term_caps_load(&t.caps);  // an unknown TERM keeps the built-in description
+  // An unknown TERM keeps the built-in description; one that cannot place the cursor could show
+  // no grid, only escape sequences as text, and is refused before anything is sent.
+  if (term_caps_load(&t.caps) == caps_no_cursor) {
+    term_caps_unload();
+    *error = std::string("the terminal (TERM=") + getenv("TERM") + ") cannot place the cursor";
+    return -1;
+  }
   t.mode = glyph_mode_for(locale_is_utf8(), t.caps);
   handover_open(&t.hand, in_fd, out_fd, t.caps);
   if (enter_raw() != 0) {
@@ -332,7 +375,11 @@ int terminal_open_fds(int in_fd, int out_fd, std::string* error) {
     term_caps_unload();
     return -1;
   }
-  std::string crash = plain_state();
+  // A crash cannot draw the grid, but it can leave the same blank screen as every other way out.
+  std::string crash;
+  put_cap(&crash, t.caps.sgr0);
+  put_cap(&crash, t.caps.clear);
+  put_cap(&crash, t.caps.cnorm);
   t.crash_len = std::min(crash.size(), sizeof t.crash_text);
   std::memcpy(t.crash_text, crash.data(), t.crash_len);
   set_crash_restore(on_crash);

@@ -257,10 +257,11 @@ TEST_F(Fault, TinyTerminalThenLargeOne) {
   o.cols = 20;
   start(o);
   ASSERT_TRUE(pty_wait_text(&s, "terminal too small")) << pty_screen(&s);
-  pty_send(&s, "\x1b[B");  // counted while the notice shows
+  pty_send(&s, "\x1b[B");  // only beeps while the notice hides the menu
+  ASSERT_TRUE(pty_wait_until(&s, [&] { return s.bells == 1; }));
   pty_resize(&s, 40, 100);
   ASSERT_TRUE(pty_wait_text(&s, "Gamma")) << pty_screen(&s);
-  EXPECT_TRUE(pty_wait_until(&s, [&] { return pty_attr(&s, 6, 50) == 0x70; })) << pty_screen(&s);
+  EXPECT_TRUE(pty_wait_until(&s, [&] { return pty_attr(&s, 5, 50) == 0x70; })) << pty_screen(&s);
   EXPECT_EQ(std::string::npos, pty_screen(&s).find("too small"));
   EXPECT_EQ(0x2554u, pty_char(&s, 2, 46));
   EXPECT_EQ(0x07, pty_attr(&s, 39, 99));

@@ -114,13 +114,14 @@ TEST_F(TerminalEndToEnd, TooSmallShowsNoticeThenGridWhenBigAgain) {
   start({"menu.asc"});
   ASSERT_TRUE(pty_wait_text(&s, "Gamma"));
   pty_resize(&s, 20, 70);
-  ASSERT_TRUE(pty_wait_text(&s, "terminal too small: need 80x25")) << pty_screen(&s);
+  ASSERT_TRUE(pty_wait_text(&s, "terminal too small: need 80x24")) << pty_screen(&s);
   EXPECT_EQ(std::string::npos, pty_screen(&s).find("Gamma"));
-  pty_send(&s, "\x1b[B");  // keys still count while the notice shows
+  pty_send(&s, "\x1b[B");  // only beeps while the notice hides the menu
+  ASSERT_TRUE(pty_wait_until(&s, [&] { return s.bells == 1; }));
   pty_resize(&s, 30, 100);
   ASSERT_TRUE(pty_wait_text(&s, "Gamma")) << pty_screen(&s);
   EXPECT_EQ(std::string::npos, pty_screen(&s).find("too small"));
-  EXPECT_TRUE(bar_on(6, 0x70));
+  EXPECT_TRUE(bar_on(5, 0x70));
   EXPECT_EQ(0x2554u, pty_char(&s, 2, 46));
   EXPECT_EQ(0x07, pty_attr(&s, 29, 99));  // beyond the grid: the border colour
   escape_ends_cleanly();

@@ -101,6 +101,47 @@ TEST_F(TermGrid, TooSmallShowsTheNoticeThenTheGridAgain) {
   EXPECT_EQ("terminal t", pty_row(&screen, 2));
 }
 
+// A terminal of 24 rows shows the grid but its last row, which the shell never draws on; so
+// 80x24 is the smallest size without the notice, and 79 columns or 23 rows get it.
+TEST_F(TermGrid, TwentyFourRowsDropTheLastGridRow) {
+  clear(0x1E);
+  put(0, 0, "TOP", 0x1E);
+  put(23, 0, "ROW23", 0x1E);
+  put(24, 0, "ROW24", 0x1E);
+  con.row = 24;  // a cursor on the dropped row stays on the screen
+  con.col = 5;
+  resize(24, 80);
+  std::string out = flush();
+  EXPECT_EQ(std::string::npos, pty_screen(&screen).find(too_small_notice));
+  EXPECT_EQ("TOP", pty_row(&screen, 0).substr(0, 3));
+  EXPECT_EQ("ROW23", pty_row(&screen, 23).substr(0, 5));
+  EXPECT_EQ(std::string::npos, out.find("ROW24"));
+  EXPECT_EQ(0x1E, pty_attr(&screen, 23, 79));
+  int row = -1, col = -1;
+  pty_cursor(&screen, &row, &col);
+  EXPECT_EQ(23, row);
+  EXPECT_EQ(5, col);
+  put(24, 10, "MORE", 0x1E);
+  EXPECT_EQ("", flush()) << "the dropped row is never sent";
+  // Where writing the bottom-right cell scrolls, that cell is now the one of row 23.
+  caps.last_cell_scrolls = true;
+  put(23, 79, "Z", 0x1E);
+  put(23, 78, "Y", 0x1E);
+  out = flush();
+  EXPECT_NE(std::string::npos, out.find('Y'));
+  EXPECT_EQ(std::string::npos, out.find('Z'));
+  for (int rows : {23, 24}) {
+    for (int cols : {79, 80}) {
+      resize(rows, cols);
+      flush();
+      bool notice = rows < 24 || cols < 80;
+      EXPECT_EQ(notice,
+                pty_screen(&screen).find("terminal too small: need 80x24") != std::string::npos)
+          << cols << "x" << rows;
+    }
+  }
+}
+
 TEST_F(TermGrid, EveryAttributeShowsItsColours) {
   for (int attr = 0; attr < 0x80; ++attr) {
     con.cells[attr] = {'x', static_cast<unsigned char>(attr)};
@@ -184,8 +225,15 @@ TEST(TermCaps, PaddingIsDroppedAndUnknownTerminalFails) {
   std::string saved = was ? was : "";
   setenv("TERM", "no-such-terminal-anywhere", 1);
   term_caps caps;
-  EXPECT_EQ(-1, term_caps_load(&caps));
+  EXPECT_EQ(caps_unknown, term_caps_load(&caps));
   unsetenv("TERM");
-  EXPECT_EQ(-1, term_caps_load(&caps));
-  if (was) setenv("TERM", saved.c_str(), 1);
+  EXPECT_EQ(caps_unknown, term_caps_load(&caps));
+  setenv("TERM", "dumb", 1);
+  EXPECT_EQ(caps_no_cursor, term_caps_load(&caps));
+  term_caps_unload();
+  if (was) {
+    setenv("TERM", saved.c_str(), 1);
+  } else {
+    unsetenv("TERM");
+  }
 }
