@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/exit_signal.h"
 #include "platform/write_all.h"
 
 namespace {
@@ -115,16 +116,9 @@ void wait_for_enter(int fd) {
 // this program exactly as it would have judged the command.
 int end_like(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
-  int sig = WTERMSIG(status);
   rlimit no_core = {0, 0};
   setrlimit(RLIMIT_CORE, &no_core);  // the command's crash, not ours
-  set_handler(sig, SIG_DFL);
-  sigset_t one;
-  sigemptyset(&one);
-  sigaddset(&one, sig);
-  sigprocmask(SIG_UNBLOCK, &one, nullptr);
-  raise(sig);
-  return 128 + sig;
+  exit_by_signal(WTERMSIG(status));
 }
 
 }  // namespace

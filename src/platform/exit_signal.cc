@@ -12,18 +12,6 @@ volatile sig_atomic_t exit_signal = 0;
 void (*volatile exit_cleanup)() = nullptr;
 void (*volatile crash_restore)() = nullptr;
 
-// Ends the process by sig, with sig at its default and unblocked; only if sig is ignored from
-// outside does it come back, and then the process ends with the status a shell would show.
-[[noreturn]] void raise_default(int sig) {
-  signal(sig, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(sig);
-  _exit(128 + sig);
-}
-
 }  // namespace
 
 int pending_exit_signal() {
@@ -40,7 +28,7 @@ void check_exit_signal() {
   // Every way out leaves the screen as the normal shutdown does, not the menu under the prompt.
   console_leave();
   if (exit_cleanup) exit_cleanup();
-  raise_default(sig);
+  exit_by_signal(sig);
 }
 
 void set_exit_cleanup(void (*fn)()) {
@@ -54,11 +42,21 @@ void set_crash_restore(void (*fn)()) {
 void end_by_signal_now(int sig) {
   if (crash_restore) crash_restore();
   if (exit_cleanup) exit_cleanup();
-  raise_default(sig);
+  exit_by_signal(sig);
 }
 
 void exit_signal_reset() {
   exit_signal = 0;
   exit_cleanup = nullptr;
   crash_restore = nullptr;
+}
+
+void exit_by_signal(int sig) {
+  signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  _exit(128 + sig);
 }

@@ -17,5 +17,9 @@ void set_crash_restore(void (*fn)());
 // For a crash handler: restores the terminal, runs the cleanup and ends the process by sig
 // with its default action (a core dump where that is the default). Async-signal-safe.
 [[noreturn]] void end_by_signal_now(int sig);
+// Ends the process by sig, with sig at its default and unblocked; only if sig is ignored from
+// outside does it come back, and then the process ends with the status a shell would show.
+// Async-signal-safe.
+[[noreturn]] void exit_by_signal(int sig);
 // Forgets the recorded signal and both callbacks.
 void exit_signal_reset();
