@@ -14,9 +14,10 @@ fail() {
 }
 
 doc=usr/share/doc/vurudoza
-for f in usr/bin/vurudoza usr/bin/vurudoza-slot usr/bin/vurudoza-check \
+for f in usr/bin/vurudoza usr/bin/vurudoza-slot usr/bin/vurudoza-check usr/bin/vurudoza-pause \
     usr/share/man/man1/vurudoza.1.gz usr/share/man/man1/vurudoza-slot.1.gz \
-    usr/share/man/man1/vurudoza-check.1.gz usr/share/man/man5/vurudoza-menu.5.gz \
+    usr/share/man/man1/vurudoza-check.1.gz usr/share/man/man1/vurudoza-pause.1.gz \
+    usr/share/man/man5/vurudoza-menu.5.gz \
     usr/share/man/man7/vurudoza-chain.7.gz $doc/copyright $doc/changelog.gz \
     $doc/examples/vurudoza.asc $doc/examples/demo-handover; do
   [ -e "$root/$f" ] || fail "missing $f"
@@ -30,11 +31,13 @@ version=$(dpkg-deb -f "$deb" Version)
 [ "$("$root/usr/bin/vurudoza" --version)" = "vurudoza $version" ] || fail "shell does not run"
 [ "$("$root/usr/bin/vurudoza-slot" parse -e3vz1 | tr '\n' ' ')" = "3 vz1 " ] ||
   fail "vurudoza-slot does not run"
+[ "$("$root/usr/bin/vurudoza-pause" --version)" = "vurudoza-pause $version" ] ||
+  fail "vurudoza-pause does not run"
 (cd "$root/$doc/examples" && PATH="$PWD:$PATH" "$root/usr/bin/vurudoza-check" vurudoza.asc) \
   >/dev/null || fail "vurudoza-check does not run"
 
-for page in "1 vurudoza" "1 vurudoza-slot" "1 vurudoza-check" "5 vurudoza-menu" \
-    "7 vurudoza-chain"; do
+for page in "1 vurudoza" "1 vurudoza-slot" "1 vurudoza-check" "1 vurudoza-pause" \
+    "5 vurudoza-menu" "7 vurudoza-chain"; do
   set -- $page
   found=$(MANPATH="$root/usr/share/man" man -w "$1" "$2" 2>&1) || true
   [ "$found" = "$root/usr/share/man/man$1/$2.$1.gz" ] || fail "man -w $2: $found"
