@@ -8,16 +8,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/exit_signal.h"
 #include "platform/write_all.h"
+#include "tool_help.h"
 
 namespace {
 
-constexpr int status_usage = 2;
 constexpr int status_not_started = 127;  // as a POSIX shell reports a command it cannot run
 
 constexpr char usage_text[] =
@@ -124,19 +123,9 @@ int end_like(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fwrite(usage_text, 1, std::strchr(usage_text, '\n') + 1 - usage_text, stderr);
-    return status_usage;
-  }
   // A lone --help or --version is no command anyone runs: answered like the other tools.
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(usage_text, stdout);
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("vurudoza-pause %s\n", VZ_VERSION);
-    return 0;
-  }
+  if (int rc = tool_help_or_version(argc, argv, "vurudoza-pause", usage_text); rc >= 0) return rc;
+  if (argc < 2) return tool_usage_error(usage_text);
   int error = 0;
   int status = run_command(argv + 1, &error);
   if (status < 0) {

@@ -4,9 +4,7 @@
 #include <signal.h>
 
 #include <string>
-#include <vector>
 
-#include "process_run.h"
 #include "pty_harness.h"
 
 namespace {
@@ -97,30 +95,4 @@ TEST(Pause, CommandThatCannotStartGetsOneLineStatus127AndThePrompt) {
   pty_send(&s, "\r");
   ASSERT_TRUE(pty_wait_exit(&s));
   EXPECT_EQ(127, pty_exit_code(&s));
-}
-
-TEST(Pause, UsageHelpAndVersion) {
-  static const struct {
-    std::vector<std::string> args;
-    int status;
-    const char* out;  // the start of standard output
-    const char* err;  // the start of standard error
-  } cases[] = {
-      {{}, 2, "", "usage: vurudoza-pause COMMAND [ARG...]\n"},
-      {{"--help"}, 0, "usage: vurudoza-pause COMMAND [ARG...]\n", ""},
-      {{"--version"}, 0, "vurudoza-pause " VZ_VERSION "\n", ""},
-  };
-  std::string dir = make_temp_dir();
-  for (const auto& c : cases) {
-    std::vector<std::string> argv = {pause_binary};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-    process_result r = run_process(argv, dir);
-    EXPECT_EQ(c.status, r.status) << argv.size();
-    EXPECT_EQ(0u, r.out.rfind(c.out, 0)) << r.out;
-    EXPECT_EQ(0u, r.err.rfind(c.err, 0)) << r.err;
-    if (!*c.err) {
-      EXPECT_EQ("", r.err);
-    }
-  }
-  remove_tree(dir);
 }

@@ -31,6 +31,9 @@ const usage_case cases[] = {
     {"vurudoza-check", {"--version"}, 0, "vurudoza-check " VZ_VERSION "\n", ""},
     {"vurudoza-check", {"-h"}, 2, "", "usage: vurudoza-check "},
     {"vurudoza-check", {"--help", "menu"}, 2, "", "usage: vurudoza-check "},
+    {"vurudoza-pause", {"--help"}, 0, "usage: vurudoza-pause ", ""},
+    {"vurudoza-pause", {"--version"}, 0, "vurudoza-pause " VZ_VERSION "\n", ""},
+    {"vurudoza-pause", {}, 2, "", "usage: vurudoza-pause COMMAND [ARG...]\n"},
 };
 
 std::string describe(const usage_case& c) {
