@@ -183,6 +183,138 @@ TEST(KeyDecode, UnknownSequencesAreSwallowedWhole) {
   EXPECT_LE(d.used, 200u);
 }
 
+namespace {
+
+struct decoded_mouse {
+  int rc;
+  mouse_report m;
+  size_t used;
+};
+
+decoded_mouse decode_report(const std::string& in, bool timed_out = false) {
+  decoded_mouse d = {-1, {}, 0};
+  uint16_t key = 0;
+  d.rc = decode_key(reinterpret_cast<const unsigned char*>(in.data()), in.size(), &key, &d.used,
+                    nullptr, timed_out, &d.m);
+  return d;
+}
+
+}  // namespace
+
+TEST(KeyDecode, MouseReports) {
+  static const struct {
+    const char* name;
+    std::string in;
+    mouse_button button;
+    bool release;
+    int row, col;
+    size_t used;
+  } cases[] = {
+      {"left press", "\x1b[<0;51;7M", mouse_left, false, 6, 50, 10},
+      {"left release", "\x1b[<0;51;7m", mouse_left, true, 6, 50, 10},
+      {"middle at the top left", "\x1b[<1;1;1M", mouse_middle, false, 0, 0, 9},
+      {"right at the bottom right", "\x1b[<2;80;25M", mouse_right, false, 24, 79, 11},
+      {"wheel up", "\x1b[<64;10;12M", mouse_wheel_up, false, 11, 9, 12},
+      {"wheel down", "\x1b[<65;10;12M", mouse_wheel_down, false, 11, 9, 12},
+      {"wheel sideways", "\x1b[<66;10;12M", mouse_other, false, 11, 9, 12},
+      {"a drag", "\x1b[<32;5;5M", mouse_other, false, 4, 4, 10},
+      {"an extra button", "\x1b[<128;5;5M", mouse_other, false, 4, 4, 11},
+      {"Shift, Alt and Ctrl are dropped", "\x1b[<28;5;5M", mouse_left, false, 4, 4, 10},
+      {"beyond the grid", "\x1b[<0;300;100M", mouse_left, false, 99, 299, 13},
+      {"huge numbers stop growing", "\x1b[<0;123456;7M", mouse_left, false, 6, 9998, 14},
+      {"what follows is left", "\x1b[<0;1;1Mq", mouse_left, false, 0, 0, 9},
+      {"old form, left press", "\x1b[M S'", mouse_left, false, 6, 50, 6},
+      {"old form, a release names no button", "\x1b[M#S'", mouse_unnamed, true, 6, 50, 6},
+      {"old form, wheel down", "\x1b[Ma!!", mouse_wheel_down, false, 0, 0, 6},
+      {"old form, bytes past 127", std::string("\x1b[M \xff\xb9"), mouse_left, false, 152, 222, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    decoded_mouse d = decode_report(c.in);
+    ASSERT_EQ(decode_mouse, d.rc);
+    EXPECT_EQ(c.button, d.m.button);
+    EXPECT_EQ(c.release, d.m.release);
+    EXPECT_EQ(c.row, d.m.row);
+    EXPECT_EQ(c.col, d.m.col);
+    EXPECT_EQ(c.used, d.used);
+    // Without a place for the report it is swallowed whole: none of it leaks as keys.
+    decoded k = decode(c.in);
+    EXPECT_EQ(decode_swallowed, k.rc);
+    EXPECT_EQ(c.used, k.used);
+  }
+  EXPECT_EQ((std::vector<uint16_t>{0x1E61, 0x3062, 0x2E63}), all_keys("a\x1b[<0;51;7Mb\x1b[M S'c"));
+}
+
+TEST(KeyDecode, MalformedMouseReportsAreSwallowedWhole) {
+  static const struct {
+    const char* name;
+    std::string in;
+    size_t used;
+  } cases[] = {
+      {"two numbers", "\x1b[<0;51M", 8},
+      {"four numbers", "\x1b[<0;51;7;1M", 12},
+      {"an empty number", "\x1b[<;51;7M", 9},
+      {"an empty last number", "\x1b[<0;51;M", 9},
+      {"column 0", "\x1b[<0;0;7M", 9},
+      {"row 0", "\x1b[<0;5;0M", 9},
+      {"another final byte", "\x1b[<0;51;7X", 10},
+      {"a stray marker", "\x1b[<0;5?1;7M", 11},
+      {"a control byte cuts it", "\x1b[<0;51;7\x1b[A", 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    decoded_mouse d = decode_report(c.in);
+    EXPECT_EQ(decode_swallowed, d.rc);
+    EXPECT_EQ(c.used, d.used);
+  }
+  // Endless noise after the marker goes in bounded pieces, and typing resumes after it.
+  decoded_mouse d = decode_report("\x1b[<" + std::string(1000, '1'));
+  EXPECT_EQ(decode_swallowed, d.rc);
+  EXPECT_LE(d.used, 200u);
+  EXPECT_EQ((std::vector<uint16_t>{0x1071}), all_keys("\x1b[<" + std::string(100, '1') + "Mq"));
+}
+
+TEST(KeyDecode, SplitMouseReportWaitsThenDecodesOnceWhole) {
+  for (const std::string whole : {"\x1b[<0;51;7M", "\x1b[<65;3;4m", "\x1b[M S'"}) {
+    for (size_t cut = 1; cut < whole.size(); ++cut) {
+      SCOPED_TRACE(testing::PrintToString(whole) + " cut at " + std::to_string(cut));
+      EXPECT_EQ(decode_need_more, decode_report(whole.substr(0, cut)).rc);
+      // No rest in time: the cut-off report is dropped, never leaked (a lone Escape is a key).
+      decoded_mouse late = decode_report(whole.substr(0, cut), true);
+      if (cut > 1) {
+        EXPECT_EQ(decode_swallowed, late.rc);
+        EXPECT_EQ(cut, late.used);
+      }
+      decoded_mouse d = decode_report(whole);
+      EXPECT_EQ(decode_mouse, d.rc);
+      EXPECT_EQ(whole.size(), d.used);
+    }
+  }
+}
+
+TEST(KeyDecode, MouseValuesStandApartFromKeys) {
+  mouse_report m;
+  m.button = mouse_wheel_down;
+  m.release = true;
+  m.row = 24;
+  m.col = 79;
+  int value = mouse_value(m);
+  EXPECT_GT(value, 0xFFFF) << "above every 16-bit key";
+  mouse_report back;
+  ASSERT_EQ(1, mouse_from_value(value, &back));
+  EXPECT_EQ(mouse_wheel_down, back.button);
+  EXPECT_TRUE(back.release);
+  EXPECT_EQ(24, back.row);
+  EXPECT_EQ(79, back.col);
+  for (int key : {0, 0x011B, 0xFFFF, -1}) EXPECT_EQ(0, mouse_from_value(key, &back)) << key;
+  // Cells past what the value holds, and below 0, come back beyond any cell of the grid.
+  m.row = 300;
+  m.col = -33;
+  ASSERT_EQ(1, mouse_from_value(mouse_value(m), &back));
+  EXPECT_EQ(255, back.row);
+  EXPECT_EQ(255, back.col);
+}
+
 TEST(KeyDecode, TerminfoRowsWinAndPrefixesWait) {
   key_table t = key_table_builtin();
   key_table_add(&t, "\x1b[@@", kb_f5);  // an odd terminal's own string
