@@ -8,17 +8,19 @@
 
 namespace {
 
-// The first key in the pending bytes, dropping what means nothing; -1 when the bytes left are
-// only the start of a key (or there are none).
+// The first key or mouse report (as its mouse_value) in the pending bytes, dropping what means
+// nothing; -1 when the bytes left are only the start of one (or there are none).
 int decode_pending(input_queue* q, const key_table& keys, bool timed_out) {
   while (q->pending_n > 0) {
     uint16_t key = 0;
     size_t used = 0;
-    int rc = decode_key(q->pending, q->pending_n, &key, &used, &keys, timed_out);
+    mouse_report m;
+    int rc = decode_key(q->pending, q->pending_n, &key, &used, &keys, timed_out, &m);
     if (rc == decode_need_more || used == 0) return -1;
     std::memmove(q->pending, q->pending + used, q->pending_n - used);
     q->pending_n -= used;
     if (rc == decode_ok) return key;
+    if (rc == decode_mouse) return mouse_value(m);
   }
   return -1;
 }
@@ -69,6 +71,25 @@ int input_key(input_queue* q, const key_table& keys, int64_t now_us) {
   if (key < 0 && q->pending_n > 0 && waited) key = decode_pending(q, keys, true);
   if (key < 0 && q->ended && q->pending_n == 0) return key_escape;
   return key;
+}
+
+int input_drop_mouse(input_queue* q, const key_table& keys) {
+  mouse_report m;
+  if (mouse_from_value(q->ready_key, &m)) q->ready_key = -1;
+  size_t at = 0, kept = 0;
+  while (at < q->pending_n) {
+    uint16_t key = 0;
+    size_t used = 0;
+    int rc = decode_key(q->pending + at, q->pending_n - at, &key, &used, &keys, false, &m);
+    if (rc == decode_need_more || used == 0) break;
+    if (rc != decode_mouse) std::memmove(q->pending + kept, q->pending + at, used);
+    if (rc != decode_mouse) kept += used;
+    at += used;
+  }
+  size_t tail = q->pending_n - at;
+  std::memmove(q->pending + kept, q->pending + at, tail);
+  q->pending_n = kept + tail;
+  return tail > 0;
 }
 
 void input_keep(input_queue* q, int key) {

@@ -1,4 +1,5 @@
-// The input queue: bytes as they arrive, with their arrival time, turned into PC key values.
+// The input queue: bytes as they arrive, with their arrival time, turned into PC key values
+// and mouse reports.
 // No descriptors and no clock: the terminal reads, tells the time and acts on what comes out.
 #pragma once
 #include <cstddef>
@@ -32,11 +33,16 @@ void input_take(input_queue* q, const unsigned char* bytes, size_t n, int64_t no
 // Nothing more will come (end of file, hang-up).
 void input_end(input_queue* q);
 // The next key at now_us: a kept key first, else the next complete key in the pending bytes.
+// A mouse report among them comes back as its mouse_value, like a key.
 // An Escape (or a cut-off sequence) that may still be the start of a longer key settles only
 // once input_escape_wait_us has passed since the newest byte, input has ended, or it is the
 // last of the bytes typed ahead. Returns -1 while no key is complete; once input has ended and
 // the pending bytes are used up, Escape. Ctrl+Z comes back like any key: the caller stops.
 int input_key(input_queue* q, const key_table& keys, int64_t now_us);
+// Drops every complete mouse report among the pending bytes, and a kept one, leaving the other
+// bytes as they were, in order. Returns 1 when the pending bytes end in an unfinished sequence
+// (it may be a report whose rest is on its way), else 0.
+int input_drop_mouse(input_queue* q, const key_table& keys);
 // Keeps key (from input_key; -1 for none) to be the next input_key.
 void input_keep(input_queue* q, int key);
 // 1 when a key is kept, else 0.

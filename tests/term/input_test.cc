@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/mouse.h"
 
 namespace {
 
@@ -37,6 +38,17 @@ constexpr int ctrl_up = 0x8D00;
 constexpr int alt_x = 0x2D00;
 constexpr int ctrl_j = 0x240A;
 constexpr int e_acute = 0x82;  // code page 437
+
+int click(mouse_button button, bool release, int row, int col) {
+  mouse_report m;
+  m.button = button;
+  m.release = release;
+  m.row = row;
+  m.col = col;
+  return mouse_value(m);
+}
+const int left_press = click(mouse_left, false, 6, 50);
+const int left_release = click(mouse_left, true, 6, 50);
 
 struct input_case {
   const char* name;
@@ -99,6 +111,20 @@ const input_case cases[] = {
      1,
      false,
      {bytes_at(0, "\n"), key_at(0, ctrl_j)}},
+    {"a mouse report comes back as its value, between keys",
+     0,
+     true,
+     {bytes_at(0, "\x1b[B\x1b[<0;51;7M\x1b[<0;51;7m\x1b[A"), key_at(0, key_down),
+      key_at(0, left_press), key_at(0, left_release), key_at(0, key_up)}},
+    {"a mouse report split across reads waits like a key",
+     0,
+     true,
+     {bytes_at(0, "\x1b[<0;5"), key_at(5, none), bytes_at(10, "1;7"), key_at(30, none),
+      bytes_at(40, "M"), key_at(40, left_press)}},
+    {"the old form split after its marker",
+     0,
+     true,
+     {bytes_at(0, "\x1b[M"), key_at(1, none), bytes_at(2, " S'"), key_at(2, left_press)}},
     {"Ctrl+Z comes back to the caller", 0, true, {bytes_at(0, "\x1a"), key_at(0, key_ctrl_z)}},
     {"end of input settles what is pending, then every key is Escape",
      0,
@@ -168,6 +194,45 @@ TEST(Input, FullQueueTakesNoMoreAndLosesNothing) {
   while (input_key(&q, key_table_builtin(), 0) == ('a' | 0x1E00)) ++keys;
   EXPECT_EQ(static_cast<int>(room), keys);
   EXPECT_EQ(room, input_room(q));
+}
+
+TEST(Input, DroppingMouseReportsKeepsEveryOtherByte) {
+  input_queue q;
+  input_reset(&q, 0, true);
+  const std::string bytes = "a\x1b[<0;51;7M\x1b[B\x1b[<0;51;7mb\x1b[M S'\x1b[<64;1;1M";
+  input_take(&q, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0);
+  EXPECT_EQ(0, input_drop_mouse(&q, key_table_builtin()));
+  for (int key : std::vector<int>{'a' | 0x1E00, key_down, 'b' | 0x3000, none})
+    EXPECT_EQ(key, input_key(&q, key_table_builtin(), 100000));
+
+  // A report cut off at the end stays, and says so; once whole it goes too.
+  const std::string cut = "x\x1b[<0;5";
+  input_take(&q, reinterpret_cast<const unsigned char*>(cut.data()), cut.size(), 0);
+  EXPECT_EQ(1, input_drop_mouse(&q, key_table_builtin()));
+  EXPECT_EQ('x' | 0x2D00, input_key(&q, key_table_builtin(), 0));
+  const std::string rest = "1;7M";
+  input_take(&q, reinterpret_cast<const unsigned char*>(rest.data()), rest.size(), 1000);
+  EXPECT_EQ(0, input_drop_mouse(&q, key_table_builtin()));
+  EXPECT_EQ(none, input_key(&q, key_table_builtin(), 100000));
+
+  // A kept report goes; a kept key stays.
+  input_keep(&q, left_press);
+  input_drop_mouse(&q, key_table_builtin());
+  EXPECT_EQ(0, input_kept(q));
+  input_keep(&q, key_up);
+  input_drop_mouse(&q, key_table_builtin());
+  EXPECT_EQ(key_up, input_key(&q, key_table_builtin(), 0));
+}
+
+TEST(Input, DroppingMouseReportsKeepsTypedAheadKeysAsTheyWere) {
+  // Typed before the take-over: the line feed is still Enter and the Escape needs no wait.
+  const std::string bytes = "\n\x1b[<0;51;7M\x1b";
+  input_queue q;
+  input_reset(&q, bytes.size(), true);
+  input_take(&q, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0);
+  EXPECT_EQ(1, input_drop_mouse(&q, key_table_builtin())) << "the Escape may begin a sequence";
+  EXPECT_EQ(key_enter, input_key(&q, key_table_builtin(), 0));
+  EXPECT_EQ(key_escape, input_key(&q, key_table_builtin(), 0));
 }
 
 }  // namespace
