@@ -1,8 +1,10 @@
-// The selection loop: one table row per key that moves the bar, a letter search for the rest.
+// The selection loop: one table row per key that moves the bar, a letter search for the rest,
+// and clicks on the labels.
 #include "screen/choose.h"
 
 #include "menu/text.h"
 #include "platform/console.h"
+#include "platform/mouse.h"
 #include "screen/menu_box.h"
 
 namespace {
@@ -28,6 +30,26 @@ const key_binding* binding_for(int key) {
   return nullptr;
 }
 
+// What a mouse report does to the bar. A press on a label moves the bar there; one on the label
+// the bar is on arms it, and letting go over that label runs it, so a click runs only when it
+// is over and no report of it is left to reach the program. The wheel moves as Up and Down.
+// Returns true when the current item is to run.
+bool follow_mouse(const mouse_report& m, menu_item* first, menu_item** current, menu_item** armed) {
+  menu_item* was_armed = *armed;
+  *armed = nullptr;
+  menu_item* at = item_at(first, m.row, m.col);
+  if (m.release)
+    return was_armed && at == was_armed && (m.button == mouse_left || m.button == mouse_unnamed);
+  if (m.button == mouse_wheel_up) *current = (*current)->prev;
+  if (m.button == mouse_wheel_down) *current = (*current)->next;
+  if (m.button != mouse_left || !at) return false;
+  if (at == *current)
+    *armed = at;
+  else
+    *current = at;
+  return false;
+}
+
 }  // namespace
 
 menu_item* find_by_letter(menu_item* current, int key) {
@@ -45,10 +67,17 @@ menu_item* find_by_letter(menu_item* current, int key) {
 menu_item* choose_item(menu_item* first, int normal_attr, int highlight_attr) {
   if (!first) return nullptr;
   menu_item* current = first;
+  menu_item* armed = nullptr;  // pressed on the bar's label: runs when let go there
   for (;;) {
     write_label(current, highlight_attr);
     int key = read_key();
     write_label(current, normal_attr);
+    mouse_report m;
+    if (mouse_from_value(key, &m)) {
+      if (follow_mouse(m, first, &current, &armed)) return current;
+      continue;
+    }
+    armed = nullptr;
     const key_binding* b = binding_for(key);
     if (!b) {
       if ((key & 0x7F) == 0) continue;  // a key without a character: nothing to look for

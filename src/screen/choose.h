@@ -11,6 +11,8 @@
 menu_item* find_by_letter(menu_item* current, int key);
 
 // Shows the bar (the label in highlight_attr) on the labels placed by place_items, starting on
-// first, and follows the keys; a label the bar leaves goes back to normal_attr. Returns the
-// chosen item (Enter), or nullptr for Escape. Beeps for a letter nothing starts with.
+// first, and follows the keys and the mouse; a label the bar leaves goes back to normal_attr.
+// A left click on a label moves the bar there, and on the label the bar is on runs it; the
+// wheel moves as Up and Down; other clicks do nothing. Returns the chosen item (Enter), or
+// nullptr for Escape. Beeps for a letter nothing starts with.
 menu_item* choose_item(menu_item* first, int normal_attr, int highlight_attr);

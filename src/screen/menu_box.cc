@@ -51,6 +51,17 @@ void write_label(const menu_item* item, int attr) {
   set_cursor(item->row, item->col);
 }
 
+menu_item* item_at(menu_item* first, int row, int col) {
+  if (!first) return nullptr;
+  menu_item* item = first;
+  do {
+    int width = static_cast<int>(fitting(item->label, item->col));
+    if (row == item->row && col >= item->col && col < item->col + width) return item;
+    item = item->next;
+  } while (item && item != first);
+  return nullptr;
+}
+
 void place_items(menu_item* first, int row, int col, int attr) {
   if (!first) return;
   menu_item* item = first;

@@ -19,3 +19,6 @@ void place_items(menu_item* first, int row, int col, int attr);
 // Writes the item's label at its recorded place and puts the cursor back at its start. Only the
 // label's own characters are written, cut short where they would reach the box's right edge.
 void write_label(const menu_item* item, int attr);
+// The item whose label, as write_label shows it, covers the cell at row, col; nullptr when
+// none does.
+menu_item* item_at(menu_item* first, int row, int col);

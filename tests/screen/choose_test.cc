@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/mouse.h"
 #include "screen/menu_box.h"
 #include "screen/screen_fixture.h"
 #include "test_console.h"
@@ -120,6 +121,108 @@ TEST_F(ChooseTest, LetterSearch) {
     EXPECT_EQ(c.beeps, test_console.beeps) << c.name;
     EXPECT_TRUE(test_console.keys.empty()) << c.name;
   }
+}
+
+// A mouse report's read_key value.
+int report(mouse_button button, bool release, int row, int col) {
+  mouse_report m;
+  m.button = button;
+  m.release = release;
+  m.row = row;
+  m.col = col;
+  return mouse_value(m);
+}
+int press(int row, int col) {
+  return report(mouse_left, false, row, col);
+}
+int let_go(int row, int col) {
+  return report(mouse_left, true, row, col);
+}
+int wheel(bool down) {
+  return report(down ? mouse_wheel_down : mouse_wheel_up, false, 0, 0);
+}
+
+TEST_F(ChooseTest, Mouse) {
+  // Labels at column 50, rows 5-8: Alpha, Beta, Gamma, Delta (columns 50-54 for Delta).
+  static const struct {
+    const char* name;
+    std::vector<int> events;
+    int chosen;
+    int reads;  // the loop ends at this read
+  } cases[] = {
+      {"a click on the third label moves the bar there",
+       {press(7, 50), let_go(7, 50), key_enter},
+       2,
+       3},
+      {"a second click runs it as it is let go",
+       {press(7, 52), let_go(7, 52), press(7, 52), let_go(7, 52)},
+       2,
+       4},
+      {"a click on the bar's label runs it", {press(5, 54), let_go(5, 54)}, 0, 2},
+      {"the old form's release names no button and still runs it",
+       {press(5, 50), report(mouse_unnamed, true, 5, 50)},
+       0,
+       2},
+      {"let go elsewhere: nothing runs",
+       {key_down, press(6, 50), let_go(7, 50), key_escape},
+       -1,
+       4},
+      {"a key between press and release: nothing runs",
+       {key_down, press(6, 50), key_up, let_go(6, 50), key_escape},
+       -1,
+       5},
+      {"another button let go: nothing runs",
+       {key_down, press(6, 50), report(mouse_right, true, 6, 50), key_escape},
+       -1,
+       4},
+      {"a release alone does nothing", {key_down, let_go(6, 50), key_escape}, -1, 3},
+      {"the wheel down moves as Down and wraps",
+       {key_end, wheel(true), wheel(true), key_enter},
+       1,
+       4},
+      {"the wheel up moves as Up and wraps", {wheel(false), key_enter}, 3, 2},
+      {"the wheel over a label does not run it",
+       {report(mouse_wheel_down, false, 6, 50), report(mouse_wheel_down, true, 6, 50), key_enter},
+       1,
+       3},
+      {"the label's last cell counts, the next one not",
+       {press(8, 55), press(8, 54), key_enter},
+       3,
+       3},
+      {"clicks elsewhere do nothing",
+       {key_down, press(6, 49), let_go(6, 49), press(6, 54), press(9, 50), press(4, 50),
+        press(3, 50), press(0, 0), press(255, 255), key_enter},
+       1,
+       10},
+      {"other buttons and sideways wheels do nothing",
+       {key_down, report(mouse_middle, false, 7, 50), report(mouse_right, false, 8, 50),
+        report(mouse_other, false, 5, 50), report(mouse_other, true, 5, 50), key_enter},
+       1,
+       6},
+  };
+  for (const auto& c : cases) {
+    test_ring ring({"Alpha", "Beta", "Gamma", "Delta"});
+    test_console_start();
+    test_console.keys.assign(c.events.begin(), c.events.end());
+    clear_screen(normal);
+    place_items(ring.first(), 5, 50, normal);
+    EXPECT_EQ(c.chosen, ring.index_of(choose_item(ring.first(), normal, highlight))) << c.name;
+    EXPECT_EQ(c.reads, test_console.keys_read) << c.name;
+    EXPECT_EQ(0, test_console.beeps) << c.name << ": a report is no letter";
+  }
+}
+
+TEST_F(ChooseTest, ClicksMapThroughTheLabelsAsShown) {
+  // A label too long for the box is cut at its right edge (column 76): so is its click area.
+  test_ring ring({"A", std::string(40, 'x'), ""});
+  test_console_start();
+  place_items(ring.first(), 5, 50, normal);
+  EXPECT_EQ(0, ring.index_of(item_at(ring.first(), 5, 50)));
+  EXPECT_EQ(-1, ring.index_of(item_at(ring.first(), 5, 51)));
+  EXPECT_EQ(1, ring.index_of(item_at(ring.first(), 6, 75)));
+  EXPECT_EQ(-1, ring.index_of(item_at(ring.first(), 6, 76)));
+  EXPECT_EQ(-1, ring.index_of(item_at(ring.first(), 7, 50))) << "an empty label has no cell";
+  EXPECT_EQ(nullptr, item_at(nullptr, 5, 50));
 }
 
 TEST_F(ChooseTest, EachShowingStartsOnTheFirstItem) {

@@ -13,7 +13,7 @@ int test_read_key() {
   ++test_console.keys_read;
   if (test_console.on_read) test_console.on_read();
   if (test_console.keys.empty()) return key_escape;
-  uint16_t key = test_console.keys.front();
+  int key = test_console.keys.front();
   test_console.keys.pop_front();
   return key;
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 struct test_console_state {
-  std::deque<uint16_t> keys;        // still to be read; once empty every read is Escape
+  std::deque<int> keys;             // still to be read (mouse values too); then all read Escape
   int keys_arrive_after_paces = 0;  // key_waiting sees a queued key only after this many pauses
   std::function<void()> on_read;    // run at each read_key, before the key is taken
   std::function<void()> on_pace;    // run at each pause of the drawing
