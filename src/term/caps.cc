@@ -180,6 +180,7 @@ int term_caps_load(term_caps* c) {
   c->rmcup = cap("rmcup");
   c->sc = cap("sc");
   c->rc = cap("rc");
+  c->mouse = !cap("kmous").empty() || !cap("XM").empty();
   std::string acsc = cap("acsc");
   if (c->smacs.empty()) acsc.clear();
   read_acsc(c, acsc.c_str());

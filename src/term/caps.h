@@ -27,6 +27,7 @@ struct term_caps {
   bool last_cell_scrolls = false;  // writing the bottom-right cell scrolls (am without xenl)
   std::string rmcup;               // leaves the alternate screen; empty when there is none
   std::string sc, rc;              // save and restore the cursor position
+  bool mouse = false;              // terminfo names mouse reports (kmous, or XM to ask for them)
   key_table keys;                  // the built-in key sequences plus the terminal's own
 };
 

@@ -1,6 +1,6 @@
-// The terminal backend: raw mode, reading keys (through the input queue) with typed-ahead bytes
-// kept, flushes of the grid, hand-over to children, suspend and resume, and giving the terminal
-// back on every way out.
+// The terminal backend: raw mode, reading keys and clicks (through the input queue) with
+// typed-ahead bytes kept, flushes of the grid, hand-over to children, suspend and resume, and
+// giving the terminal back on every way out.
 #include "term/terminal.h"
 
 #include <langinfo.h>
@@ -21,12 +21,14 @@
 #include "platform/console.h"
 #include "platform/exit_signal.h"
 #include "platform/keys.h"
+#include "platform/mouse.h"
 #include "platform/write_all.h"
 #include "term/caps.h"
 #include "term/glyph.h"
 #include "term/grid.h"
 #include "term/handover.h"
 #include "term/input.h"
+#include "term/mouse.h"
 #include "term/signals.h"
 
 namespace {
@@ -43,6 +45,7 @@ struct terminal_state {
   term_grid grid;                 // what it shows
   input_queue in;                 // bytes read but not yet taken as keys
   handover_state hand;            // what a child may change, and the screen it left
+  mouse_state mouse;              // click reports: whether there are any, whether on now
   std::string out;                // output of one flush, reused
   char crash_text[256] = {};      // what the crash handler writes: blank screen, cursor on
   size_t crash_len = 0;
@@ -126,14 +129,25 @@ void blank_small_screen() {
 
 void on_crash() {
   if (t.raw) tcsetattr(t.in_fd, TCSANOW, &t.original);
+  mouse_off_now(t.mouse, t.out_fd);
   if (t.crash_len) {
     ssize_t ignored = write(t.out_fd, t.crash_text, t.crash_len);
     (void)ignored;
   }
 }
 
+// Click reports off: only the selection loop's wait takes them. always: also when we did not
+// turn them on (a child may have). Returns 1 when they were on.
+int mouse_off(bool always = false) {
+  std::string s;
+  int was = mouse_put_off(&t.mouse, &s, always);
+  if (!s.empty()) write_out(s);
+  return was;
+}
+
 void suspend() {
   flush_now();
+  mouse_off();
   std::string s = plain_state();
   // The job-control message and the prompt go below the picture, not over it.
   put_move(&s, t.caps, std::min(t.grid.rows, screen_rows) - 1, 0);
@@ -154,6 +168,7 @@ void service_events() {
   if (term_take_continue()) {
     // Stopped from outside: whoever ran meanwhile may have changed the modes and the screen.
     t.raw = false;
+    t.mouse.on = false;  // so the key wait turns reporting on again
     enter_raw();
     read_size();
     grid_invalidate(&t.grid);
@@ -209,11 +224,28 @@ int pull(int64_t usec) {
   return 0;
 }
 
-// The next complete key, or -1. Ctrl+Z suspends here and never reaches the menu; Ctrl+C is a
-// key like any other (raw mode sends no signal for it).
+// Turns click reports off, then drops the reports that came meanwhile: the program the terminal
+// goes to would read them as typing. Other bytes stay queued for the menu. A report cut off at
+// the end gets a moment for its rest, which a terminal sends in the same write.
+void mouse_quiet() {
+  if (!mouse_off()) return;
+  int64_t until = now_us() + input_escape_wait_us;
+  for (;;) {
+    while (input_room(t.in) > 0 && pull(0) > 0) {
+    }
+    int64_t left = until - now_us();
+    if (!input_drop_mouse(&t.in, t.caps.keys) || left <= 0 || pull(left) < 0) return;
+  }
+}
+
+// The next complete key or mouse report, or -1. A report counts only while reporting is on and
+// the grid is showing (not the too-small notice). Ctrl+Z suspends here and never reaches the
+// menu; Ctrl+C is a key like any other (raw mode sends no signal for it).
 int settle_key() {
   for (;;) {
     int key = input_key(&t.in, t.caps.keys, now_us());
+    mouse_report m;
+    if (mouse_from_value(key, &m) && (!t.mouse.on || grid_too_small(t.grid))) continue;
     if (key != key_ctrl_z) return key;
     suspend();
   }
@@ -227,7 +259,10 @@ int next_key() {
     int key = settle_key();
     if (key >= 0) return key;
     int64_t wait = input_wait_us(t.in, now_us());
-    flush_now();
+    // Only now is the menu waiting for the user: clicks are taken until the next non-key call.
+    std::string on;
+    mouse_put_on(&t.mouse, &on);
+    flush_now(on.c_str());
     pull(wait);
   }
 }
@@ -247,10 +282,12 @@ void term_beep() {
 }
 
 void term_flush() {
+  mouse_off();
   flush_now();
 }
 
 int term_key_waiting() {
+  mouse_off();
   service_events();
   if (input_kept(t.in)) return 1;
   while (input_room(t.in) > 0 && pull(0) > 0) {
@@ -261,6 +298,7 @@ int term_key_waiting() {
 }
 
 void term_pace(int usec) {
+  mouse_off();
   flush_now();
   int64_t end = now_us() + std::max(usec, 0);
   for (;;) {
@@ -272,6 +310,7 @@ void term_pace(int usec) {
 }
 
 void term_release() {
+  mouse_quiet();
   if (handover_screen_changed(t.hand, console_grid())) flush_now();
   std::string s;
   // The child's plain output appears in the menu colours, with a visible cursor.
@@ -299,6 +338,7 @@ const console_backend terminal_backend = {term_read_key,    term_beep, term_flus
 
 void term_close(bool blank) {
   if (!t.open) return;
+  mouse_off(true);
   if (blank && grid_too_small(t.grid)) {
     blank_small_screen();
   } else if (blank) {
@@ -370,6 +410,7 @@ int terminal_open_fds(int in_fd, int out_fd, std::string* error) {
   }
   t.mode = glyph_mode_for(locale_is_utf8(), t.caps);
   handover_open(&t.hand, in_fd, out_fd, t.caps);
+  mouse_open(&t.mouse, mouse_supported(std::getenv("TERM"), t.caps.mouse));
   if (enter_raw() != 0) {
     *error = std::string("cannot set the terminal modes: ") + std::strerror(errno);
     term_caps_unload();
@@ -396,4 +437,9 @@ int terminal_open_fds(int in_fd, int out_fd, std::string* error) {
     write_out(s);
   }
   return 0;
+}
+
+void terminal_use_mouse(bool wanted) {
+  if (!wanted) mouse_off();
+  t.mouse.wanted = wanted;
 }

@@ -8,3 +8,6 @@
 // input is not a terminal, for instance); on failure the terminal is left untouched. The
 // descriptors must stay open until console_close.
 int terminal_open_fds(int in_fd, int out_fd, std::string* error);
+// Whether the menu takes clicks where the terminal reports them (it does unless told not to);
+// for after terminal_open_fds.
+void terminal_use_mouse(bool wanted);

@@ -33,6 +33,7 @@ int on_termprop(VTermProp prop, VTermValue* val, void* user) {
   auto* s = static_cast<pty_session*>(user);
   if (prop == VTERM_PROP_CURSORVISIBLE) s->cursor_visible = val->boolean;
   if (prop == VTERM_PROP_ALTSCREEN) s->alt_screen = val->boolean;
+  if (prop == VTERM_PROP_MOUSE) s->mouse = val->number;
   return 1;
 }
 
@@ -162,6 +163,7 @@ int pty_start(pty_session* s, const pty_options& o) {
   s->bells = 0;
   s->cursor_visible = true;
   s->alt_screen = false;
+  s->mouse = 0;
   s->usage = rusage{};
   winsize ws = {};
   ws.ws_row = static_cast<unsigned short>(o.rows);
@@ -209,6 +211,21 @@ void pty_feed(pty_session* s, const std::string& bytes) {
 void pty_send(pty_session* s, const std::string& bytes) {
   // A child that is gone reads nothing more: the test sees that in what it waits for.
   write_all(s->master, bytes.data(), bytes.size());
+}
+
+void pty_click(pty_session* s, int row, int col, int button) {
+  // libvterm goes on reporting once the program has turned reporting off again; a terminal
+  // does not, so the mode it was told last decides.
+  if (s->mouse == VTERM_PROP_MOUSE_NONE) return;
+  vterm_mouse_move(s->vt, row, col, VTERM_MOD_NONE);
+  vterm_mouse_button(s->vt, button, true, VTERM_MOD_NONE);
+  vterm_mouse_button(s->vt, button, false, VTERM_MOD_NONE);
+}
+
+void pty_wheel(pty_session* s, int row, int col, bool down) {
+  if (s->mouse == VTERM_PROP_MOUSE_NONE) return;
+  vterm_mouse_move(s->vt, row, col, VTERM_MOD_NONE);
+  vterm_mouse_button(s->vt, down ? 5 : 4, true, VTERM_MOD_NONE);
 }
 
 void pty_pump(pty_session* s, int ms) {

@@ -51,6 +51,7 @@ struct pty_session {
   int bells = 0;          // BEL bytes seen
   bool cursor_visible = true;
   bool alt_screen = false;  // the alternate screen is showing (screen reads read that one)
+  int mouse = 0;            // the mouse reports asked for: a VTERM_PROP_MOUSE_* value, 0 none
   rusage usage{};           // CPU time and the like of the child, once reaped
   ~pty_session();
 };
@@ -64,6 +65,11 @@ void pty_screen_only(pty_session* s, int rows, int cols);
 void pty_feed(pty_session* s, const std::string& bytes);
 // Sends bytes as if typed.
 void pty_send(pty_session* s, const std::string& bytes);
+// Clicks button (1 left, 2 middle, 3 right) on a cell: pressed, then let go. The emulated
+// terminal reports both in the form the child asked for, and nothing when it asked for none.
+void pty_click(pty_session* s, int row, int col, int button = 1);
+// Turns the wheel one step, down or up, over a cell; reported as pty_click's are.
+void pty_wheel(pty_session* s, int row, int col, bool down);
 // Reads what the child writes for up to ms milliseconds (less if it ends).
 void pty_pump(pty_session* s, int ms);
 // Reads output until done() holds or timeout_ms passes; returns done()'s last value.

@@ -81,6 +81,7 @@ void ShellSession::escape_ends_cleanly() {
   EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
   EXPECT_TRUE(s.cursor_visible);
   EXPECT_FALSE(s.alt_screen);
+  EXPECT_EQ(0, s.mouse) << "mouse reports left on";
   EXPECT_EQ(std::vector<std::string>{}, exchange_files());
 }
 
@@ -89,5 +90,6 @@ void ShellSession::expect_ended_by(int sig) {
   EXPECT_EQ(sig, pty_exit_signal(&s)) << "wait status " << s.wait_status;
   EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
   EXPECT_TRUE(s.cursor_visible);
+  EXPECT_EQ(0, s.mouse) << "mouse reports left on";
   EXPECT_EQ(std::vector<std::string>{}, exchange_files());
 }

@@ -9,12 +9,14 @@
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vterm.h>
 
 #include <chrono>
 #include <string>
 
 #include "platform/console.h"
 #include "platform/keys.h"
+#include "platform/mouse.h"
 #include "pty_harness.h"
 
 namespace {
@@ -63,10 +65,11 @@ struct TerminalOnPty : testing::Test {
   void type(const std::string& bytes) {
     ASSERT_EQ(static_cast<ssize_t>(bytes.size()), write(master, bytes.data(), bytes.size()));
   }
-  // Feeds the emulated terminal with what the master receives until it holds text (bounded).
-  bool received(const std::string& text) {
+  // Feeds the emulated terminal with what the master receives until it holds text after the
+  // first `from` bytes (bounded).
+  bool received(const std::string& text, size_t from = 0) {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (screen.output.find(text) == std::string::npos) {
+    while (screen.output.find(text, from) == std::string::npos) {
       if (std::chrono::steady_clock::now() > end) return false;
       pollfd p = {master, POLLIN, 0};
       if (poll(&p, 1, 50) <= 0) continue;
@@ -76,7 +79,15 @@ struct TerminalOnPty : testing::Test {
     }
     return true;
   }
+  // Until bytes typed are there to be read on the slave (in raw mode), bounded.
+  bool typed_arrived() {
+    pollfd p = {slave, POLLIN, 0};
+    return poll(&p, 1, 5000) == 1;
+  }
 };
+
+constexpr char reporting_on[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char reporting_off[] = "\x1b[?1006l\x1b[?1000l";
 
 TEST_F(TerminalOnPty, KeysTypedComeBackAsKeysAndCtrlSIsOneOfThem) {
   open_on(slave, slave);
@@ -160,6 +171,56 @@ TEST_F(TerminalOnPty, FileFlagsOfSeparateOpensAreRestoredAfterAChild) {
   console_close();
   close(in);
   close(out);
+}
+
+// Clicks count only while read_key waits: reporting goes on there, off for the picture, a
+// child and the end; reports that came meanwhile never reach a child, keys typed with them
+// stay for the menu.
+TEST_F(TerminalOnPty, ClickReportsOnlyWhileTheMenuWaits) {
+  open_on(slave, slave);
+  // During the start picture reporting is off: a report that comes all the same is no key.
+  type("\x1b[<0;51;7M");
+  ASSERT_TRUE(typed_arrived());
+  EXPECT_EQ(0, console_key_waiting());
+  type("q");
+  ASSERT_TRUE(typed_arrived());
+  EXPECT_EQ(1, console_key_waiting());
+  EXPECT_EQ('q' | 0x1000, read_key());
+  type("\x1b[<0;51;7M");
+  mouse_report m;
+  ASSERT_EQ(1, mouse_from_value(read_key(), &m)) << "the wait turned reporting on";
+  EXPECT_EQ(mouse_left, m.button);
+  EXPECT_EQ(6, m.row);
+  EXPECT_EQ(50, m.col);
+  ASSERT_TRUE(received(reporting_on));
+  EXPECT_EQ(VTERM_PROP_MOUSE_CLICK, screen.mouse);
+
+  // A child is started with a release, a Down and a wheel turn still unread.
+  type("\x1b[<0;51;7m\x1b[B\x1b[<64;1;1M");
+  ASSERT_TRUE(typed_arrived());
+  size_t mark = screen.output.size();
+  console_release();
+  ASSERT_TRUE(received(reporting_off, mark));
+  EXPECT_EQ(0, screen.mouse);
+  termios child{};
+  tcgetattr(slave, &child);
+  cfmakeraw(&child);  // as a child that reads byte by byte sees it
+  tcsetattr(slave, TCSANOW, &child);
+  pollfd p = {slave, POLLIN, 0};
+  EXPECT_EQ(0, poll(&p, 1, 50)) << "the child would read something";
+  console_reclaim();
+  EXPECT_EQ(key_down, read_key()) << "the Down typed ahead is the menu's";
+
+  // The next start picture turns reporting off.
+  type("\x1b[<0;51;7M");
+  ASSERT_EQ(1, mouse_from_value(read_key(), &m));
+  mark = screen.output.size();
+  EXPECT_EQ(0, console_key_waiting());
+  EXPECT_TRUE(received(reporting_off, mark));
+  mark = screen.output.size();
+  console_close();
+  EXPECT_TRUE(received(reporting_off, mark)) << "the end turns it off whatever came before";
+  EXPECT_EQ(0, screen.mouse);
 }
 
 }  // namespace

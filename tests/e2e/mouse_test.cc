@@ -1,0 +1,196 @@
+// The mouse at the menu on a real (pseudo) terminal: clicks and the wheel as the emulated
+// terminal reports them, reporting on only while the menu waits, never in a child, and off on
+// every way out.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <vterm.h>
+
+#include <string>
+#include <vector>
+
+#include "shell_session.h"
+
+namespace {
+
+constexpr char menu_text[] =
+    "5 \"Alpha\" \"scripted_child a\"\n6 \"Beta\" \"scripted_child b\"\n"
+    "7 \"Gamma\" \"scripted_child c\"\n";
+constexpr char reporting_on[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char reporting_off[] = "\x1b[?1006l\x1b[?1000l";
+
+struct MouseEndToEnd : ShellSession {
+  void SetUp() override {
+    ShellSession::SetUp();
+    write_menu(menu_text, "c 1 0 readline\n");
+  }
+
+  void start(const std::vector<std::string>& env = {},
+             std::vector<std::string> args = {"menu.asc"}) {
+    pty_options o = options(std::move(args));
+    o.env.insert(o.env.end(), env.begin(), env.end());
+    ShellSession::start(o);
+  }
+
+  // Until the bar sits on this row (menu rows start at 5), in the default colours.
+  bool bar_on(int row) {
+    return pty_wait_until(&s, [&] {
+      for (int r = 5; r <= 7; ++r)
+        if (pty_attr(&s, r, 50) != (r == row ? 0x70 : 0x07)) return false;
+      return true;
+    });
+  }
+  // Until the menu is up and the terminal reports clicks.
+  bool menu_takes_clicks() {
+    return wait_menu("Alpha") && pty_wait_until(&s, [&] { return s.mouse != 0; });
+  }
+  // The last mouse mode string the terminal received was the one that turns reporting off.
+  bool last_mode_is_off() const {
+    size_t on = s.output.rfind(reporting_on), off = s.output.rfind(reporting_off);
+    return off != std::string::npos && (on == std::string::npos || on < off);
+  }
+};
+
+}  // namespace
+
+TEST_F(MouseEndToEnd, ClickMovesTheBarASecondClickRunsItAndTheChildSeesNoReport) {
+  start();
+  ASSERT_TRUE(menu_takes_clicks()) << pty_screen(&s);
+  EXPECT_EQ(VTERM_PROP_MOUSE_CLICK, s.mouse) << "clicks only, no motion";
+  pty_click(&s, 7, 52);
+  ASSERT_TRUE(bar_on(7)) << pty_screen(&s);
+  pty_click(&s, 7, 52);
+  ASSERT_TRUE(wait_log("c [-e0")) << log();
+  ASSERT_TRUE(pty_wait_until(&s, [&] { return terminal_cooked(s); }));
+  // Everything the shell sent before the child ran has arrived: reporting was turned off.
+  EXPECT_EQ(0, s.mouse);
+  EXPECT_TRUE(last_mode_is_off());
+  // A click now is the terminal's own business: nothing reaches the child's first read.
+  pty_click(&s, 7, 52);
+  pty_wheel(&s, 6, 50, true);
+  pty_send(&s, "typed\r");
+  ASSERT_TRUE(wait_log("c: read=typed")) << log();
+  EXPECT_NE(std::string::npos, log().find("c: read=typed\n")) << log();
+  // Back at the menu the bar starts on the first label and clicks count again.
+  ASSERT_TRUE(menu_takes_clicks()) << pty_screen(&s);
+  pty_click(&s, 6, 50);
+  EXPECT_TRUE(bar_on(6));
+  escape_ends_cleanly();
+}
+
+TEST_F(MouseEndToEnd, ReportsRightAfterTheRunningClickAreDroppedAndKeysKept) {
+  start();
+  ASSERT_TRUE(menu_takes_clicks()) << pty_screen(&s);
+  pty_click(&s, 7, 50);
+  ASSERT_TRUE(bar_on(7));
+  // The click that runs Gamma, then at once more reports and a Down typed ahead: the reports
+  // must not reach the child, the Down must reach the menu after it.
+  pty_send(&s, "\x1b[<0;51;8M\x1b[<0;51;8m\x1b[<0;51;8M\x1b[<0;51;8m\x1b[<65;51;8M\x1b[B");
+  ASSERT_TRUE(wait_log("c [-e0")) << log();
+  ASSERT_TRUE(pty_wait_until(&s, [&] { return terminal_cooked(s); }));
+  pty_send(&s, "typed\r");
+  ASSERT_TRUE(wait_log("c: read=typed")) << log();
+  EXPECT_NE(std::string::npos, log().find("c: read=typed\n")) << log();
+  ASSERT_TRUE(wait_menu("Beta", 6)) << "the Down typed ahead was lost: " << pty_screen(&s);
+  escape_ends_cleanly();
+}
+
+TEST_F(MouseEndToEnd, WheelMovesTheBarAndWraps) {
+  start();
+  ASSERT_TRUE(menu_takes_clicks()) << pty_screen(&s);
+  static const struct {
+    bool down;
+    int row;
+  } steps[] = {{false, 7}, {false, 6}, {true, 7}, {true, 5}, {true, 6}};
+  for (const auto& step : steps) {
+    pty_wheel(&s, 20, 10, step.down);  // anywhere on the screen
+    EXPECT_TRUE(bar_on(step.row)) << (step.down ? "down to " : "up to ") << step.row;
+  }
+  // Clicks beside a label, on the title, with the middle button: nothing moves.
+  pty_click(&s, 5, 49);
+  pty_click(&s, 7, 55);
+  pty_click(&s, 3, 50);
+  pty_click(&s, 5, 50, 2);
+  pty_click(&s, 5, 50, 3);
+  pty_send(&s, "\x1b[<0;51;7");  // a cut-off report, then a key: the key still counts
+  pty_send(&s, "\x1bOB");
+  EXPECT_TRUE(bar_on(7));
+  escape_ends_cleanly();
+}
+
+TEST_F(MouseEndToEnd, ReportingIsOffDuringThePictureAndOnlyOnAtTheMenu) {
+  start();
+  ASSERT_TRUE(menu_takes_clicks()) << pty_screen(&s);
+  size_t first_on = s.output.find(reporting_on);
+  size_t label = s.output.find("Gamma");
+  ASSERT_NE(std::string::npos, label);
+  EXPECT_GT(first_on, label) << "reporting came on before the menu was drawn";
+  // Suspending gives the terminal back without reporting; the redrawn menu takes clicks again.
+  size_t mark = s.output.size();
+  pty_send(&s, "\x1a");
+  ASSERT_TRUE(pty_wait_until(&s, [&] {
+    size_t off = s.output.find(reporting_off, mark);
+    return off != std::string::npos && s.output.find(reporting_on, off) != std::string::npos;
+  })) << "no off and on again around the stop";
+  pty_click(&s, 6, 50);
+  EXPECT_TRUE(bar_on(6));
+  escape_ends_cleanly();
+}
+
+TEST_F(MouseEndToEnd, OnlyWhereTheTerminalHasItAndTheUserWantsIt) {
+  static const struct {
+    const char* name;
+    std::vector<std::string> env, args;
+    bool on;
+  } cases[] = {
+      {"xterm", {}, {"menu.asc"}, true},
+      {"screen", {"TERM=screen"}, {"menu.asc"}, true},
+      {"tmux", {"TERM=tmux-256color"}, {"menu.asc"}, true},
+      {"an xterm terminfo does not know", {"TERM=xterm-unknown-kind"}, {"menu.asc"}, true},
+      {"-M", {}, {"-M", "menu.asc"}, false},
+      {"-m in a word with a colour", {}, {"-mF7", "menu.asc"}, false},
+      {"VURUDOZA_MOUSE=0", {"VURUDOZA_MOUSE=0"}, {"menu.asc"}, false},
+      {"VURUDOZA_MOUSE=1", {"VURUDOZA_MOUSE=1"}, {"menu.asc"}, true},
+      {"vt100", {"TERM=vt100"}, {"menu.asc"}, false},
+      {"the Linux console", {"TERM=linux"}, {"menu.asc"}, false},
+      {"an unknown terminal", {"TERM=no-such-terminal"}, {"menu.asc"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(c.env, c.args);
+    ASSERT_TRUE(pty_wait_text(&s, "Gamma")) << pty_screen(&s);
+    ASSERT_TRUE(pty_wait_until(&s, [&] { return !terminal_cooked(s); }));
+    if (c.on) {
+      EXPECT_TRUE(pty_wait_until(&s, [&] { return s.mouse != 0; }));
+    } else {
+      pty_pump(&s, 100);
+      EXPECT_EQ(0, s.mouse);
+      EXPECT_EQ(std::string::npos, s.output.find("\x1b[?1000")) << "a mouse mode was sent";
+      // Without reporting a terminal sends no reports; one that comes all the same is dropped,
+      // in either form (the letters of an old-form report would beep).
+      pty_send(&s, "\x1b[<0;51;7M\x1b[<0;51;7m\x1b[M S'\x1b[M#S'");
+      pty_pump(&s, 50);
+      EXPECT_EQ(0, s.bells) << "a report leaked as keys";
+    }
+    escape_ends_cleanly();
+  }
+}
+
+TEST_F(MouseEndToEnd, EveryWayOutTurnsReportingOff) {
+  static const struct {
+    const char* name;
+    int sig;  // 0: Escape
+  } cases[] = {{"Escape", 0},        {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP},  {"SIGINT", SIGINT},
+               {"SIGQUIT", SIGQUIT}, {"a crash", SIGSEGV}, {"SIGABRT", SIGABRT}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    start();
+    ASSERT_TRUE(menu_takes_clicks()) << pty_screen(&s);
+    if (c.sig == 0) {
+      escape_ends_cleanly();
+    } else {
+      kill(s.pid, c.sig);
+      expect_ended_by(c.sig);
+    }
+    EXPECT_TRUE(last_mode_is_off());
+  }
+}
