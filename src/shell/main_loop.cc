@@ -40,6 +40,7 @@ int shell_main(int argc, char** argv) {
     error = "vurudoza: " + error + "\n";
     fatal_exit(error.c_str());
   }
+  terminal_use_mouse(shell.mouse);
   main_loop(first);
   shutdown_shell();
   return 0;

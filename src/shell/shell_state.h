@@ -11,6 +11,7 @@ struct shell_state {
   int16_t background = 0;                // background colour 0-7, from the menu file or -B
   int16_t option_foreground = -1;        // -F value, -1 when not given
   int16_t option_background = -1;        // -B value, -1 when not given
+  bool mouse = true;                     // clicks at the menu; off with -M or VURUDOZA_MOUSE=0
   uint16_t normal_attr = 0x07;           // attribute of everything drawn
   uint16_t highlight_attr = 0x70;        // attribute of the current label
   std::string exchange_path;             // the exchange file handed to chain-aware programs

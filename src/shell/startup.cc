@@ -2,6 +2,7 @@
 #include "shell/startup.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "menu/menu_file.h"
 #include "menu/text.h"
@@ -31,11 +32,13 @@ menu_item* load_menu_file(const char* name) {
   return shell.menu.first;
 }
 
-// 1 for a word that begins with "-" (reading any -F<n> or -B<n> in it), else 0.
+// 1 for a word that begins with "-" (reading any -F<n> or -B<n> in it, and an M before them),
+// else 0.
 int parse_option(const char* word) {
   if (word[0] != '-') return 0;
   for (const char* p = word + 1; *p; ++p) {
     int c = fold_upper(static_cast<unsigned char>(*p));
+    if (c == 'M') shell.mouse = false;
     if (c == 'B') {
       shell.option_background = read_decimal(p + 1);
       break;
@@ -77,6 +80,11 @@ void make_exchange_file() {
   if (handle >= 0) note_exchange_path(shell.exchange_path.c_str());
 }
 
+void settle_mouse() {
+  const char* setting = dos_getenv("VURUDOZA_MOUSE");
+  if (setting && std::strcmp(setting, "0") == 0) shell.mouse = false;
+}
+
 void settle_colours() {
   if (shell.option_foreground >= 0 && shell.option_foreground <= 15)
     shell.foreground = shell.option_foreground;
@@ -98,6 +106,7 @@ void settle_colours() {
 
 menu_item* shell_start(int argc, char** argv) {
   const char* name = parse_command_line(argc, argv);
+  settle_mouse();
   make_exchange_file();
   seed_random();
   menu_item* first = load_menu_file(name);

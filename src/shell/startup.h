@@ -8,15 +8,18 @@ constexpr const char* default_menu_name = "vurudoza.asc";
 // The bar where the colour formula would give the normal attribute: black on light grey.
 constexpr uint16_t fallback_highlight_attr = 0x70;
 
-// Reads the options (any -F<n> or -B<n> in a word that begins with "-") and returns the menu file
-// name (the first word without "-").
+// Reads the options (any -F<n> or -B<n> in a word that begins with "-", and an M before them that
+// turns the mouse off) and returns the menu file name (the first word without "-").
 const char* parse_command_line(int argc, char** argv);
 // Builds exchange_path from the current directory and creates the empty exchange file.
 void make_exchange_file();
+// Turns the mouse off when VURUDOZA_MOUSE is 0.
+void settle_mouse();
 // Applies the option colours and computes normal_attr and highlight_attr.
 void settle_colours();
 
-// Everything the shell does before it takes the terminal, in order: the options, the exchange
+// Everything the shell does before it takes the terminal, in order: the options (and the mouse
+// setting), the exchange
 // file, the picture's seed, the menu (kept in shell.menu), the colours, the work buffer.
 // Returns the menu's first item; a missing or empty menu, or no memory, is a fatal exit.
 menu_item* shell_start(int argc, char** argv);

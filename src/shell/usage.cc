@@ -7,13 +7,16 @@
 namespace {
 
 const char usage_text[] =
-    "usage: vurudoza [-F<n>] [-B<n>] [MENUFILE]\n"
+    "usage: vurudoza [-F<n>] [-B<n>] [-M] [MENUFILE]\n"
     "       vurudoza --help | --version\n"
     "  -F<n>     text colour 0-15        -B<n>  background colour 0-7\n"
+    "  -M        no mouse at the menu (so does VURUDOZA_MOUSE=0)\n"
     "  MENUFILE  the menu file, looked for as named and along PATH (default vurudoza.asc)\n"
     "Every other word beginning with - is read as an option too.\n"
     "keys: arrows, Tab, Shift+Tab, Space, Home, End move the bar; a letter jumps to the next\n"
     "      label starting with it; Enter runs the item; Escape leaves\n"
+    "mouse: a click on a label moves the bar there, a click on the bar runs it; the wheel\n"
+    "      moves the bar\n"
     "exit status: 0 when left with Escape or an id-0 item, 1 on a fatal error\n"
     "See vurudoza(1), vurudoza-menu(5) and vurudoza-chain(7).\n";
 

@@ -65,6 +65,37 @@ TEST_F(Startup, CommandLine) {
   }
 }
 
+TEST_F(Startup, MouseOffWithAnMOrTheEnvironment) {
+  static const struct {
+    std::vector<std::string> words;
+    const char* env;  // VURUDOZA_MOUSE, nullptr unset
+    bool mouse;
+  } cases[] = {
+      {{}, nullptr, true},
+      {{"-M"}, nullptr, false},
+      {{"-m", "MENU"}, nullptr, false},
+      {{"-xmB1"}, nullptr, false},
+      {{"-FM"}, nullptr, true},  // the colour's number ends the scan
+      {{"MENU", "-M"}, nullptr, true},
+      {{}, "0", false},
+      {{}, "1", true},
+      {{}, "", true},
+      {{}, "00", true},
+  };
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const auto& w : c.words) joined += w + " ";
+    joined += c.env ? std::string("VURUDOZA_MOUSE=") + c.env : "unset";
+    parse(c.words);
+    test_dos.env.clear();
+    if (c.env) test_dos.env["VURUDOZA_MOUSE"] = c.env;
+    settle_mouse();
+    EXPECT_EQ(c.mouse, shell.mouse) << joined;
+  }
+  parse({"-xmB1"});
+  EXPECT_EQ(1, shell.option_background) << "the M does not end the scan";
+}
+
 TEST_F(Startup, Colours) {
   static const struct {
     int file_fg, file_bg, opt_fg, opt_bg;
