@@ -224,17 +224,19 @@ int pull(int64_t usec) {
   return 0;
 }
 
-// Turns click reports off, then drops the reports that came meanwhile: the program the terminal
-// goes to would read them as typing. Other bytes stay queued for the menu. A report cut off at
-// the end gets a moment for its rest, which a terminal sends in the same write.
+// Turns click reports off, then reads what came meanwhile and drops the reports: the program
+// the terminal goes to would read them as typing. Other bytes stay queued for the menu (a queue
+// full of them leaves the rest to the program, as without a mouse). A report cut off at the end
+// gets a moment for its rest, which a terminal sends in the same write.
 void mouse_quiet() {
   if (!mouse_off()) return;
   int64_t until = now_us() + input_escape_wait_us;
   for (;;) {
-    while (input_room(t.in) > 0 && pull(0) > 0) {
-    }
+    int cut = 0;
+    do cut = input_drop_mouse(&t.in, t.caps.keys);
+    while (input_room(t.in) > 0 && pull(0) > 0);
     int64_t left = until - now_us();
-    if (!input_drop_mouse(&t.in, t.caps.keys) || left <= 0 || pull(left) < 0) return;
+    if (!cut || input_room(t.in) == 0 || left <= 0 || pull(left) <= 0) return;
   }
 }
 

@@ -82,9 +82,12 @@ TEST_F(MouseEndToEnd, ReportsRightAfterTheRunningClickAreDroppedAndKeysKept) {
   ASSERT_TRUE(menu_takes_clicks()) << pty_screen(&s);
   pty_click(&s, 7, 50);
   ASSERT_TRUE(bar_on(7));
-  // The click that runs Gamma, then at once more reports and a Down typed ahead: the reports
-  // must not reach the child, the Down must reach the menu after it.
-  pty_send(&s, "\x1b[<0;51;8M\x1b[<0;51;8m\x1b[<0;51;8M\x1b[<0;51;8m\x1b[<65;51;8M\x1b[B");
+  // The click that runs Gamma, then at once more reports than the shell reads in one go and a
+  // Down typed ahead: the reports must reach neither the child nor the menu after it (the
+  // wheel would move the bar), the Down must reach the menu.
+  std::string burst = "\x1b[<0;51;8M\x1b[<0;51;8m";
+  for (int i = 0; i < 60; ++i) burst += "\x1b[<65;51;8M\x1b[<0;51;8M";
+  pty_send(&s, burst + "\x1b[B");
   ASSERT_TRUE(wait_log("c [-e0")) << log();
   ASSERT_TRUE(pty_wait_until(&s, [&] { return terminal_cooked(s); }));
   pty_send(&s, "typed\r");
