@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -221,6 +222,36 @@ TEST_F(TerminalOnPty, ClickReportsOnlyWhileTheMenuWaits) {
   console_close();
   EXPECT_TRUE(received(reporting_off, mark)) << "the end turns it off whatever came before";
   EXPECT_EQ(0, screen.mouse);
+}
+
+// More reports than one read takes (the queue holds 512 bytes), ending exactly where a read
+// ends: the drain goes on reading until nothing is left, and the key after them is kept.
+TEST_F(TerminalOnPty, ReportsPastOneReadNeverReachAChild) {
+  open_on(slave, slave);
+  type("\x1b[<0;51;7M");
+  mouse_report m;
+  ASSERT_EQ(1, mouse_from_value(read_key(), &m));
+  std::string reports;
+  for (int i = 0; i < 50; ++i) reports += "\x1b[<0;51;7M";  // 10 bytes each
+  reports += "\x1b[<65;10;10M";                             // and 12: one read's worth
+  ASSERT_EQ(512u, reports.size());
+  type(reports + reports + "\x1b[B");
+  int queued = 0;
+  for (int tries = 0; tries < 500 && queued < 1027; ++tries) {
+    ioctl(slave, FIONREAD, &queued);
+    if (queued < 1027) usleep(1000);
+  }
+  ASSERT_EQ(1027, queued);
+  console_release();
+  termios child{};
+  tcgetattr(slave, &child);
+  cfmakeraw(&child);  // counted as a child that reads byte by byte would see them
+  tcsetattr(slave, TCSANOW, &child);
+  int left = -1;
+  ioctl(slave, FIONREAD, &left);
+  EXPECT_EQ(0, left) << "bytes left for the child";
+  console_reclaim();
+  EXPECT_EQ(key_down, read_key());
 }
 
 }  // namespace
