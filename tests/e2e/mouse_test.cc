@@ -120,6 +120,22 @@ TEST_F(MouseEndToEnd, WheelMovesTheBarAndWraps) {
   escape_ends_cleanly();
 }
 
+TEST_F(MouseEndToEnd, ClicksOverTheTooSmallNoticeDoNothing) {
+  start();
+  ASSERT_TRUE(menu_takes_clicks()) << pty_screen(&s);
+  pty_resize(&s, 20, 70);
+  ASSERT_TRUE(pty_wait_text(&s, "terminal too small")) << pty_screen(&s);
+  pty_wheel(&s, 10, 10, true);
+  pty_click(&s, 7, 50);
+  pty_click(&s, 7, 50);
+  pty_send(&s, "\x1b[B");  // a key still counts
+  pty_resize(&s, 30, 100);
+  ASSERT_TRUE(pty_wait_text(&s, "Gamma")) << pty_screen(&s);
+  EXPECT_TRUE(bar_on(6)) << pty_screen(&s);
+  EXPECT_EQ("", log()) << "a click over the notice ran an item";
+  escape_ends_cleanly();
+}
+
 TEST_F(MouseEndToEnd, ReportingIsOffDuringThePictureAndOnlyOnAtTheMenu) {
   start();
   ASSERT_TRUE(menu_takes_clicks()) << pty_screen(&s);
