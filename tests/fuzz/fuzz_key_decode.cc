@@ -18,9 +18,10 @@ namespace {
 
 constexpr size_t max_pending_prefix = 128;
 
-// One call's result must be one of the three codes with a length that fits what was given.
+// One call's result must be one of the four codes with a length that fits what was given.
 void check_result(int rc, size_t n, size_t used, uint16_t key, bool timed_out) {
-  if (rc != decode_ok && rc != decode_need_more && rc != decode_swallowed) std::abort();
+  if (rc != decode_ok && rc != decode_need_more && rc != decode_swallowed && rc != decode_mouse)
+    std::abort();
   if (used > n) std::abort();
   if (rc == decode_need_more && (used != 0 || timed_out)) std::abort();
   // A prefix worth waiting for stays short, so the terminal's 512 pending bytes never fill
@@ -30,28 +31,35 @@ void check_result(int rc, size_t n, size_t used, uint16_t key, bool timed_out) {
   if (rc == decode_ok && key == 0) std::abort();
 }
 
-// Decodes what is pending; with timed_out the first call settles a prefix. Returns the keys
-// and leaves the undecided tail in pending.
+// Decodes what is pending; with timed_out the first call settles a prefix. Returns the keys,
+// with each mouse report as its value, and leaves the undecided tail in pending.
 void decode_pending(std::vector<unsigned char>* pending, const key_table* table, bool timed_out,
-                    std::vector<uint16_t>* keys) {
+                    std::vector<int>* keys) {
   size_t at = 0;
   while (at < pending->size()) {
     uint16_t key = 0;
     size_t used = 0;
     size_t n = pending->size() - at;
-    int rc = decode_key(pending->data() + at, n, &key, &used, table, timed_out);
+    mouse_report m;
+    int rc = decode_key(pending->data() + at, n, &key, &used, table, timed_out, &m);
     check_result(rc, n, used, key, timed_out);
     if (rc == decode_need_more) break;
     if (rc == decode_ok) keys->push_back(key);
+    if (rc == decode_mouse) {
+      mouse_report back;
+      // A report's value stands apart from every key and gives the report back.
+      if (!mouse_from_value(mouse_value(m), &back) || back.button != m.button) std::abort();
+      keys->push_back(mouse_value(m));
+    }
     at += used;
   }
   pending->erase(pending->begin(), pending->begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 // The whole stream decoded in one buffer, settled at its end.
-std::vector<uint16_t> decode_whole(const unsigned char* data, size_t size, const key_table* t) {
+std::vector<int> decode_whole(const unsigned char* data, size_t size, const key_table* t) {
   std::vector<unsigned char> pending(data, data + size);
-  std::vector<uint16_t> keys;
+  std::vector<int> keys;
   decode_pending(&pending, t, false, &keys);
   decode_pending(&pending, t, true, &keys);
   if (!pending.empty()) std::abort();  // a pause must settle everything
@@ -82,14 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     custom = extra_rows(control);
     table = &custom;
   }
-  std::vector<uint16_t> whole = decode_whole(stream, n, table);
+  std::vector<int> whole = decode_whole(stream, n, table);
   // Each key takes at least one byte.
   if (whole.size() > n) std::abort();
   if (!(control & 1)) {
     // Bytes split into bursts with no pause between them decode exactly as in one buffer,
     // for the built-in table, whose rows are never a prefix of one another.
     std::vector<unsigned char> pending;
-    std::vector<uint16_t> keys;
+    std::vector<int> keys;
     size_t at = 0;
     while (at < n) {
       size_t burst = std::min<size_t>(n - at, (stream[at] & 7) + 1);
@@ -104,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Bursts with a pause after each: a pending prefix is settled every time, and nothing waits.
   std::vector<unsigned char> pending;
-  std::vector<uint16_t> keys;
+  std::vector<int> keys;
   size_t at = 0;
   while (at < n) {
     size_t burst = std::min<size_t>(n - at, (stream[at] & 15) + 1);
