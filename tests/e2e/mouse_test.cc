@@ -68,8 +68,7 @@ TEST_F(MouseEndToEnd, ClickMovesTheBarASecondClickRunsItAndTheChildSeesNoReport)
   pty_click(&s, 7, 52);
   pty_wheel(&s, 6, 50, true);
   pty_send(&s, "typed\r");
-  ASSERT_TRUE(wait_log("c: read=typed")) << log();
-  EXPECT_NE(std::string::npos, log().find("c: read=typed\n")) << log();
+  EXPECT_TRUE(wait_log("c: read=typed\n")) << "the child read more: " << log();
   // Back at the menu the bar starts on the first label and clicks count again.
   ASSERT_TRUE(menu_takes_clicks()) << pty_screen(&s);
   pty_click(&s, 6, 50);
@@ -91,8 +90,7 @@ TEST_F(MouseEndToEnd, ReportsRightAfterTheRunningClickAreDroppedAndKeysKept) {
   ASSERT_TRUE(wait_log("c [-e0")) << log();
   ASSERT_TRUE(pty_wait_until(&s, [&] { return terminal_cooked(s); }));
   pty_send(&s, "typed\r");
-  ASSERT_TRUE(wait_log("c: read=typed")) << log();
-  EXPECT_NE(std::string::npos, log().find("c: read=typed\n")) << log();
+  EXPECT_TRUE(wait_log("c: read=typed\n")) << "the child read more: " << log();
   ASSERT_TRUE(wait_menu("Beta", 6)) << "the Down typed ahead was lost: " << pty_screen(&s);
   escape_ends_cleanly();
 }

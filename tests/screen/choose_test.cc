@@ -125,12 +125,7 @@ TEST_F(ChooseTest, LetterSearch) {
 
 // A mouse report's read_key value.
 int report(mouse_button button, bool release, int row, int col) {
-  mouse_report m;
-  m.button = button;
-  m.release = release;
-  m.row = row;
-  m.col = col;
-  return mouse_value(m);
+  return mouse_value({button, release, row, col});
 }
 int press(int row, int col) {
   return report(mouse_left, false, row, col);

@@ -39,16 +39,8 @@ constexpr int alt_x = 0x2D00;
 constexpr int ctrl_j = 0x240A;
 constexpr int e_acute = 0x82;  // code page 437
 
-int click(mouse_button button, bool release, int row, int col) {
-  mouse_report m;
-  m.button = button;
-  m.release = release;
-  m.row = row;
-  m.col = col;
-  return mouse_value(m);
-}
-const int left_press = click(mouse_left, false, 6, 50);
-const int left_release = click(mouse_left, true, 6, 50);
+const int left_press = mouse_value({mouse_left, false, 6, 50});
+const int left_release = mouse_value({mouse_left, true, 6, 50});
 
 struct input_case {
   const char* name;
