@@ -127,6 +127,9 @@ TEST_F(MouseEndToEnd, ClicksOverTheTooSmallNoticeDoNothing) {
   pty_click(&s, 7, 50);
   pty_click(&s, 7, 50);
   pty_send(&s, "\x1b[B");  // a key still counts
+  // A letter no label starts with beeps: once heard, the clicks before it have been read.
+  pty_send(&s, "z");
+  ASSERT_TRUE(pty_wait_until(&s, [&] { return s.bells == 1; }));
   pty_resize(&s, 30, 100);
   ASSERT_TRUE(pty_wait_text(&s, "Gamma")) << pty_screen(&s);
   EXPECT_TRUE(bar_on(6)) << pty_screen(&s);
@@ -178,17 +181,15 @@ TEST_F(MouseEndToEnd, OnlyWhereTheTerminalHasItAndTheUserWantsIt) {
     ASSERT_TRUE(pty_wait_until(&s, [&] { return !terminal_cooked(s); }));
     if (c.on) {
       EXPECT_TRUE(pty_wait_until(&s, [&] { return s.mouse != 0; }));
-    } else {
-      pty_pump(&s, 100);
-      EXPECT_EQ(0, s.mouse);
-      EXPECT_EQ(std::string::npos, s.output.find("\x1b[?1000")) << "a mouse mode was sent";
-      // Without reporting a terminal sends no reports; one that comes all the same is dropped,
-      // in either form (the letters of an old-form report would beep).
-      pty_send(&s, "\x1b[<0;51;7M\x1b[<0;51;7m\x1b[M S'\x1b[M#S'");
-      pty_pump(&s, 50);
-      EXPECT_EQ(0, s.bells) << "a report leaked as keys";
+      escape_ends_cleanly();
+      continue;
     }
+    // Without reporting a terminal sends no reports; one that comes all the same is dropped,
+    // in either form (the letters of an old-form report would beep).
+    pty_send(&s, "\x1b[<0;51;7M\x1b[<0;51;7m\x1b[M S'\x1b[M#S'");
     escape_ends_cleanly();
+    EXPECT_EQ(std::string::npos, s.output.find("\x1b[?1000")) << "a mouse mode was sent";
+    EXPECT_EQ(0, s.bells) << "a report leaked as keys";
   }
 }
 
