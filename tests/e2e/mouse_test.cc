@@ -76,6 +76,17 @@ TEST_F(MouseEndToEnd, ClickMovesTheBarASecondClickRunsItAndTheChildSeesNoReport)
   escape_ends_cleanly();
 }
 
+TEST_F(MouseEndToEnd, ClicksMapTheSameOnAnEightyByTwentyFourWindow) {
+  pty_options o = options();
+  o.rows = 24;
+  ShellSession::start(o);
+  ASSERT_TRUE(menu_takes_clicks()) << pty_screen(&s);
+  pty_click(&s, 7, 50);
+  ASSERT_TRUE(bar_on(7)) << pty_screen(&s);
+  pty_click(&s, 7, 54);
+  EXPECT_TRUE(wait_log("c [-e0")) << log();
+}
+
 TEST_F(MouseEndToEnd, ReportsRightAfterTheRunningClickAreDroppedAndKeysKept) {
   start();
   ASSERT_TRUE(menu_takes_clicks()) << pty_screen(&s);
@@ -126,13 +137,13 @@ TEST_F(MouseEndToEnd, ClicksOverTheTooSmallNoticeDoNothing) {
   pty_wheel(&s, 10, 10, true);
   pty_click(&s, 7, 50);
   pty_click(&s, 7, 50);
-  pty_send(&s, "\x1b[B");  // a key still counts
-  // A letter no label starts with beeps: once heard, the clicks before it have been read.
-  pty_send(&s, "z");
+  // A key over the notice beeps: once heard, the clicks before it have been read, in silence.
+  pty_send(&s, "\x1b[B");
   ASSERT_TRUE(pty_wait_until(&s, [&] { return s.bells == 1; }));
   pty_resize(&s, 30, 100);
   ASSERT_TRUE(pty_wait_text(&s, "Gamma")) << pty_screen(&s);
-  EXPECT_TRUE(bar_on(6)) << pty_screen(&s);
+  EXPECT_TRUE(bar_on(5)) << pty_screen(&s);
+  EXPECT_EQ(1, s.bells);
   EXPECT_EQ("", log()) << "a click over the notice ran an item";
   escape_ends_cleanly();
 }
