@@ -1,5 +1,9 @@
-// Whole-process figures: time to a usable menu, bytes per showing, peak memory and the cost of
-// a hand-over, each beside what users would otherwise pick (dialog and whiptail, same 8 items).
+// Whole-process figures: time to the menu, Escape to exit, the hand-over, peak memory and the
+// cost of one more session, each beside what users would otherwise pick (dialog and whiptail,
+// same 8 items), a bare spawn loop and a minimal program; then the bytes of a showing.
+//
+// vurudoza_figures [runs] [label=shell ...]: the extra shells (another build, an older commit)
+// are measured in the same run, interleaved with everything else.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "pty_run.h"
+#include "sessions.h"
 #include "showing.h"
 
 extern char** environ;
@@ -19,61 +24,59 @@ extern char** environ;
 namespace {
 
 constexpr int chain_length = 1000;
-constexpr int chains = 5;  // interleaved with the baseline and the bare loop
+constexpr int missing_dirs = 100;  // ahead of the programs' directory in the long PATH
+constexpr int session_count = 100;
+constexpr int session_rounds = 3;
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// One program and how it is made to leave at once.
+// The conditions every program runs under: its own 80x25 pseudo-terminal and these variables.
+std::vector<std::string> base_env() {
+  return {"TERM=xterm", "LANG=C.UTF-8", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "ESCDELAY=25"};
+}
+
+struct shell_build {
+  std::string label, path;
+};
+
+// One program at its menu: what is typed before it starts, and what makes it leave.
 struct contender {
   std::string name;
   std::vector<std::string> argv;
-  std::string typed;         // before it starts
-  std::string when_waiting;  // once it first waits for a key
-  std::string method;
+  std::string typed;  // before it starts
+  std::string leave;  // once the menu is up and it waits for a key
+  int want_exit = 0;
+  bool shell = false;
 };
 
-struct tally {
-  std::vector<double> exit_ms, waiting_ms, before, total;
-  int killed = 0, wrong_exit = 0, runs = 0;
-  bool syscall_seen = true;
+struct menu_tally {
+  std::vector<double> menu_ms, escape_ms, peak_kib;
+  int failed = 0, runs = 0;
 };
 
-tally measure(const contender& c, const std::string& dir, int runs, int want_exit,
-              bool watch = true) {
-  tally t;
-  for (int i = 0; i < runs; ++i) {
-    pty_run_options o;
-    o.argv = c.argv;
-    o.cwd = dir;
-    o.env = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "ESCDELAY=25"};
-    o.typed = c.typed;
-    if (!c.when_waiting.empty()) o.at_waits = {c.when_waiting};
-    o.watch_waits = watch;
-    pty_run_result r = pty_run(o);
-    ++t.runs;
-    t.syscall_seen = t.syscall_seen && r.syscall_seen;
-    if (r.killed) {
-      ++t.killed;
-      continue;
-    }
-    if (r.exit_code != want_exit) ++t.wrong_exit;
-    t.exit_ms.push_back(r.exit_ms);
-    if (r.waiting_ms > 0) t.waiting_ms.push_back(r.waiting_ms);
-    t.before.push_back(static_cast<double>(r.bytes_before));
-    t.total.push_back(static_cast<double>(r.bytes_total));
+void measure_menu(const contender& c, const std::string& dir,
+                  const std::vector<std::string>& labels, menu_tally* t) {
+  pty_run_options o;
+  o.argv = c.argv;
+  o.cwd = dir;
+  o.env = base_env();
+  o.typed = c.typed;
+  o.at_waits = {c.leave};
+  o.menu_labels = labels;
+  pty_run_result r = pty_run(o);
+  ++t->runs;
+  if (r.killed || r.exit_code != c.want_exit || r.menu_ms == 0 || r.first_key_ms == 0) {
+    ++t->failed;
+    return;
   }
-  return t;
-}
-
-std::string problems(const tally& t) {
-  std::string s;
-  if (t.killed) s += std::to_string(t.killed) + " of " + std::to_string(t.runs) + " killed";
-  if (t.wrong_exit) s += (s.empty() ? "" : ", ") + std::to_string(t.wrong_exit) + " wrong exit";
-  return s.empty() ? "none" : s;
+  t->menu_ms.push_back(r.menu_ms);
+  t->escape_ms.push_back(r.exit_ms - r.first_key_ms);
+  t->peak_kib.push_back(static_cast<double>(r.menu_peak_kib));
 }
 
 int spawn_and_wait(const std::vector<std::string>& args) {
@@ -97,72 +100,267 @@ double bare_chain_ms(const std::string& tiny, const std::string& counter) {
   return mono_ms() - start;
 }
 
-void print_time_table(const std::vector<contender>& cs, const std::vector<tally>& ts) {
-  double dialog = 0;
-  for (size_t i = 0; i < cs.size(); ++i)
-    if (cs[i].name == "dialog") dialog = median(ts[i].exit_ms);
-  std::printf("\n## Time to a usable menu and out (median of %d runs)\n\n", ts[0].runs);
-  std::printf(
-      "| program | Escape given | start to exit | start to first wait for a key |"
-      " exit time / dialog's | failed runs |\n|---|---|---|---|---|---|\n");
-  for (size_t i = 0; i < cs.size(); ++i) {
-    const tally& t = ts[i];
-    char wait[32] = "-";
-    if (!t.waiting_ms.empty()) std::snprintf(wait, sizeof wait, "%.1f ms", median(t.waiting_ms));
-    std::printf("| %s | %s | %.1f ms | %s | %.2f | %s |\n", cs[i].name.c_str(),
-                cs[i].method.c_str(), median(t.exit_ms), wait,
-                dialog > 0 ? median(t.exit_ms) / dialog : 0.0, problems(t).c_str());
-  }
+struct chain_tally {
+  std::vector<double> chain_ms, alone_ms;
+  int failed = 0;
+  double per_handover() const { return (median(chain_ms) - median(alone_ms)) / chain_length; }
+};
+
+// The shell in its terminal runs the chain (Enter, then Escape at the menu, both typed ahead);
+// the same with only the Escape gives the start-up and exit to take away.
+void measure_chain(const std::string& shell, const std::string& dir, const std::string& path,
+                   const std::string& counter, chain_tally* t) {
+  std::remove(counter.c_str());
+  pty_run_options h;
+  h.argv = {shell, "chain.asc"};
+  h.cwd = dir;
+  h.env = base_env();
+  h.env.push_back("PATH=" + path);
+  h.typed = "\r\x1b";
+  h.keep_cr = true;
+  h.watch_waits = false;
+  h.limit_ms = 60000;
+  pty_run_result hr = pty_run(h);
+  std::ifstream runs_file(counter);
+  long chain_runs = 0;
+  runs_file >> chain_runs;
+  if (!hr.killed && hr.exit_code == 0 && chain_runs == chain_length + 1)
+    t->chain_ms.push_back(hr.exit_ms);
+  else
+    ++t->failed;
+  h.typed = "\x1b";
+  hr = pty_run(h);
+  if (!hr.killed && hr.exit_code == 0)
+    t->alone_ms.push_back(hr.exit_ms);
+  else
+    ++t->failed;
+}
+
+double child_peak_kib(const std::string& shell, const std::string& dir) {
+  pty_run_options m;
+  m.argv = {shell, "wait.asc"};
+  m.cwd = dir;
+  m.env = base_env();
+  // Enter typed ahead would reach the shell as a line feed (the cooked terminal turns CR into
+  // NL before the shell sets its modes), so each key goes in when the menu waits for it.
+  m.at_waits = {"\r", "\x1b"};
+  m.sample_child_memory = true;
+  m.limit_ms = 5000;
+  pty_run_result r = pty_run(m);
+  return r.killed ? 0 : static_cast<double>(r.peak_kib);
+}
+
+double session_pss(const contender& c, const std::string& dir, std::vector<double>* all) {
+  pty_run_options o;
+  o.argv = c.argv;
+  o.cwd = dir;
+  o.env = base_env();
+  o.typed = c.typed;
+  o.limit_ms = 20000;
+  sessions_result r = sessions_pss(o, session_count, c.leave.c_str());
+  for (long k : r.pss_kib) all->push_back(static_cast<double>(k));
+  return static_cast<double>(r.pss_kib.size());
+}
+
+std::string ms(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, v < 10 ? "%.2f ms" : "%.1f ms", v);
+  return b;
+}
+std::string kib(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.0f KiB", v);
+  return b;
+}
+std::string ratio(double a, double b) {
+  char s[32];
+  std::snprintf(s, sizeof s, "%.2fx", b > 0 ? a / b : 0.0);
+  return s;
+}
+const char* met(bool yes) {
+  return yes ? "yes" : "**no**";
+}
+
+// FIGURE_SECTIONS=menu,child,chain,sessions,bytes picks some of them (all when unset).
+bool section(const char* name) {
+  const char* want = std::getenv("FIGURE_SECTIONS");
+  return !want ||
+         ("," + std::string(want) + ",").find("," + std::string(name) + ",") != std::string::npos;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+  std::vector<shell_build> shells = {{"vurudoza", VZ_BUILD_DIR "/vurudoza"}};
+  for (int i = 2; i < argc; ++i) {
+    std::string a = argv[i];
+    size_t eq = a.find('=');
+    if (eq == std::string::npos)
+      shells.push_back({a, a});
+    else
+      shells.push_back({a.substr(0, eq), a.substr(eq + 1)});
+  }
   std::string dir = "/tmp/vzfiguresXXXXXX";
   if (!mkdtemp(dir.data())) return 1;
-  std::string shell = argc > 2 ? argv[2] : VZ_BUILD_DIR "/vurudoza";  // another build to compare
-  std::string tiny = VZ_BUILD_DIR "/test-programs/tiny_child";
+  std::string tiny = VZ_TINY_CHILD;
+  std::string tiny_dir = tiny.substr(0, tiny.rfind('/'));
   std::string menu = "SET COLOR FOREGRND 15\nSET COLOR BACKGRND 1\n";
-  std::vector<std::string> items;
+  std::vector<std::string> items, labels, lines;
   for (int i = 1; i <= 8; ++i) {
-    menu += std::to_string(100 + i) + " \"Program " + std::to_string(i) + "\" true\n";
+    std::string label = "Program " + std::to_string(i);
+    menu += std::to_string(100 + i) + " \"" + label + "\" true\n";
     items.push_back(std::to_string(i));
-    items.push_back("Program " + std::to_string(i));
+    items.push_back(label);
+    labels.push_back(label);
+    lines.push_back(std::to_string(i) + "  " + label);
   }
   std::ofstream(dir + "/vurudoza.asc") << menu;
-  std::ofstream(dir + "/wait.asc") << "100 \"Wait\" \"sleep 1\"\n";
+  std::ofstream(dir + "/wait.asc") << "100 \"Wait\" \"sleep 0.2\"\n";
   std::string counter = dir + "/counter";
-  std::ofstream(dir + "/chain.asc") << "5 \"Chain\" \"" << tiny << " " << counter << " "
-                                    << chain_length << " 7\"\n7 \"Second\" \"" << tiny << "\"\n";
+  std::ofstream(dir + "/chain.asc") << "5 \"Chain\" \"tiny_child " << counter << " " << chain_length
+                                    << " 7\"\n7 \"Second\" \"tiny_child\"\n";
+  std::string short_path = tiny_dir + ":/usr/bin:/bin";
+  std::string long_path;
+  for (int i = 0; i < missing_dirs; ++i) long_path += dir + "/missing" + std::to_string(i) + ":";
+  long_path += short_path;
 
   std::vector<std::string> dialog = {"dialog", "--menu", "Velmora", "16", "40", "8"};
   std::vector<std::string> whiptail = {"whiptail", "--menu", "Velmora", "16", "40", "8"};
   dialog.insert(dialog.end(), items.begin(), items.end());
   whiptail.insert(whiptail.end(), items.begin(), items.end());
-  // dialog empties the input queue as it starts and whiptail reads typed-ahead bytes into a
-  // buffer it then does not look at, so neither can take an Escape typed ahead: each gets it
-  // the moment it first waits for a key. whiptail waits about half a second after a lone
-  // Escape for the rest of a sequence, however ESCDELAY is set; a second Escape ends that wait.
-  std::vector<contender> cs = {
-      {"vurudoza", {shell}, "\x1b", "", "typed ahead"},
-      {"dialog", dialog, "", "\x1b", "at its first wait (ESCDELAY=25)"},
-      {"whiptail", whiptail, "", "\x1b\x1b", "two, at its first wait"},
-      {"whiptail", whiptail, "", "\x1b", "one, at its first wait"},
+  std::vector<std::string> minimal = {VZ_MINIMAL_MENU};
+  minimal.insert(minimal.end(), lines.begin(), lines.end());
+  // whiptail waits about half a second after a lone Escape for the rest of a sequence, however
+  // ESCDELAY is set; a second Escape ends that wait.
+  std::vector<contender> cs;
+  for (const shell_build& s : shells) cs.push_back({s.label, {s.path}, "\x1bOH", "\x1b", 0, true});
+  cs.push_back({"dialog", dialog, "", "\x1b", 255, false});
+  cs.push_back({"whiptail", whiptail, "", "\x1b\x1b", 255, false});
+  cs.push_back({"minimal program", minimal, "", "\x1b", 0, false});
+
+  // Time to the menu, Escape to exit and the peak at the menu: every program once per round.
+  std::vector<menu_tally> mt(cs.size());
+  for (int i = 0; i < runs && section("menu"); ++i)
+    for (size_t k = 0; k < cs.size(); ++k) measure_menu(cs[k], dir, labels, &mt[k]);
+
+  // Peak memory while a child runs, then the chains, each shell and the bare loop in turn.
+  std::vector<std::vector<double>> child_peak(shells.size());
+  for (int i = 0; i < runs && section("child"); ++i)
+    for (size_t k = 0; k < shells.size(); ++k)
+      child_peak[k].push_back(child_peak_kib(shells[k].path, dir));
+  std::vector<chain_tally> short_chain(shells.size()), long_chain(shells.size());
+  std::vector<double> bare;
+  for (int i = 0; i < runs && section("chain"); ++i) {
+    for (size_t k = 0; k < shells.size(); ++k) {
+      measure_chain(shells[k].path, dir, short_path, counter, &short_chain[k]);
+      measure_chain(shells[k].path, dir, long_path, counter, &long_chain[k]);
+    }
+    bare.push_back(bare_chain_ms(tiny, counter));
+  }
+  double bare_ms = median(bare) / chain_length;
+
+  // One more session: many at once of each, a few rounds in turn.
+  std::vector<std::vector<double>> pss(cs.size());
+  for (int round = 0; round < session_rounds && section("sessions"); ++round)
+    for (size_t k = 0; k < cs.size(); ++k)
+      if (cs[k].name != "whiptail") session_pss(cs[k], dir, &pss[k]);
+  auto index_of = [&](const std::string& name) {
+    for (size_t k = 0; k < cs.size(); ++k)
+      if (cs[k].name == name) return k;
+    return cs.size();
   };
-  std::vector<tally> ts;
-  // Our runs are not probed at all (nothing is typed at a wait); "first wait" comes from the
-  // byte runs below.
-  for (const contender& c : cs)
-    ts.push_back(measure(c, dir, runs, c.name == "vurudoza" ? 0 : 255, c.name != "vurudoza"));
-  print_time_table(cs, ts);
+  size_t di = index_of("dialog"), wi = index_of("whiptail"), mi = index_of("minimal program");
+
+  std::printf("\n## Figures (medians of %d runs, interleaved; goals are for the first column)\n\n",
+              runs);
+  std::printf("| figure |");
+  for (const shell_build& s : shells) std::printf(" %s |", s.label.c_str());
+  std::printf(" peers | goal | met |\n|---|");
+  for (size_t k = 0; k < shells.size(); ++k) std::printf("---|");
+  std::printf("---|---|---|\n");
+
+  double dialog_menu = median(mt[di].menu_ms);
+  std::printf("| time to the menu |");
+  for (size_t k = 0; k < shells.size(); ++k)
+    std::printf(" %s (%s of dialog's) |", ms(median(mt[k].menu_ms)).c_str(),
+                ratio(median(mt[k].menu_ms), dialog_menu).c_str());
+  std::printf(" dialog %s, whiptail %s, minimal program %s | at most 0.5x dialog's | %s |\n",
+              ms(dialog_menu).c_str(), ms(median(mt[wi].menu_ms)).c_str(),
+              ms(median(mt[mi].menu_ms)).c_str(), met(median(mt[0].menu_ms) <= 0.5 * dialog_menu));
+
+  std::printf("| Escape to exit |");
+  for (size_t k = 0; k < shells.size(); ++k)
+    std::printf(" %s |", ms(median(mt[k].escape_ms)).c_str());
+  std::printf(" dialog %s, whiptail %s (two Escapes), minimal program %s | at most 30 ms | %s |\n",
+              ms(median(mt[di].escape_ms)).c_str(), ms(median(mt[wi].escape_ms)).c_str(),
+              ms(median(mt[mi].escape_ms)).c_str(), met(median(mt[0].escape_ms) <= 30));
+
+  std::printf("| hand-over |");
+  for (size_t k = 0; k < shells.size(); ++k)
+    std::printf(" %.3f ms (%s) |", short_chain[k].per_handover(),
+                ratio(short_chain[k].per_handover(), bare_ms).c_str());
+  std::printf(" bare posix_spawn + waitpid loop %.3f ms | at most 1.05x the bare loop | %s |\n",
+              bare_ms, met(short_chain[0].per_handover() <= 1.05 * bare_ms));
+
+  std::printf("| hand-over, long PATH |");
+  for (size_t k = 0; k < shells.size(); ++k)
+    std::printf(" %.3f ms (%s of short PATH) |", long_chain[k].per_handover(),
+                ratio(long_chain[k].per_handover(), short_chain[k].per_handover()).c_str());
+  std::printf(" - | at most 1.1x the short-PATH figure | %s |\n",
+              met(long_chain[0].per_handover() <= 1.1 * short_chain[0].per_handover()));
+
+  std::printf("| peak memory (VmHWM) at the menu |");
+  for (size_t k = 0; k < shells.size(); ++k)
+    std::printf(" %s |", kib(median(mt[k].peak_kib)).c_str());
+  std::printf(" dialog %s, whiptail %s, minimal program %s | at most 2048 KiB | %s |\n",
+              kib(median(mt[di].peak_kib)).c_str(), kib(median(mt[wi].peak_kib)).c_str(),
+              kib(median(mt[mi].peak_kib)).c_str(), met(median(mt[0].peak_kib) <= 2048));
+
+  std::printf("| peak memory (VmHWM) while a child runs |");
+  for (size_t k = 0; k < shells.size(); ++k)
+    std::printf(" %s |", kib(median(child_peak[k])).c_str());
+  std::printf(" - | at most 2048 KiB | %s |\n", met(median(child_peak[0]) <= 2048));
+
+  double minimal_pss = median(pss[mi]);
+  std::printf("| one more session (PSS, %d at once) |", session_count);
+  for (size_t k = 0; k < shells.size(); ++k)
+    std::printf(" %s (%s) |", kib(median(pss[k])).c_str(),
+                ratio(median(pss[k]), minimal_pss).c_str());
+  std::printf(" minimal program %s, dialog %s | at most 1.5x the minimal program's | %s |\n",
+              kib(minimal_pss).c_str(), kib(median(pss[di])).c_str(),
+              met(median(pss[0]) <= 1.5 * minimal_pss));
+
+  int failed = 0;
+  for (size_t k = 0; k < cs.size(); ++k) {
+    failed += mt[k].failed;
+    if (mt[k].failed)
+      std::printf("\n%s: %d of %d menu runs failed (killed, wrong exit or no menu)\n",
+                  cs[k].name.c_str(), mt[k].failed, mt[k].runs);
+  }
+  for (size_t k = 0; k < shells.size(); ++k) {
+    failed += short_chain[k].failed + long_chain[k].failed;
+    if (short_chain[k].failed + long_chain[k].failed)
+      std::printf("\n%s: %d chain runs failed\n", shells[k].label.c_str(),
+                  short_chain[k].failed + long_chain[k].failed);
+  }
+  for (size_t k = 0; k < cs.size(); ++k)
+    if (cs[k].name != "whiptail" &&
+        pss[k].size() != static_cast<size_t>(session_count * session_rounds))
+      std::printf("\n%s: %zu of %d sessions reached their menu\n", cs[k].name.c_str(),
+                  pss[k].size(), session_count * session_rounds);
+  if (!failed) std::printf("\nNo run failed.\n");
 
   // Bytes: until the menu waits for a key (the showing), then the Escape and the way out.
+  if (!section("bytes")) {
+    std::string rm = "rm -rf " + dir;
+    return std::system(rm.c_str()) == 0 ? 0 : 1;
+  }
   std::vector<contender> bs = {
-      {"vurudoza, key typed ahead (one flush)", {shell}, "\x1bOH", "\x1b", "Home typed ahead"},
-      {"vurudoza, nothing typed (paced dissolve)", {shell}, "", "\x1b", ""},
-      {"dialog", dialog, "", "\x1b", ""},
-      {"whiptail", whiptail, "", "\x1b\x1b", ""},
+      {"vurudoza, key typed ahead (one flush)", {shells[0].path}, "\x1bOH", "\x1b", 0, true},
+      {"vurudoza, nothing typed (paced dissolve)", {shells[0].path}, "", "\x1b", 0, true},
+      {"dialog", dialog, "", "\x1b", 255, false},
+      {"whiptail", whiptail, "", "\x1b\x1b", 255, false},
   };
   showing_reference ref = showing_reference_for(dir + "/vurudoza.asc");
   std::printf("\n## Bytes written to the terminal (median of %d runs)\n\n", runs);
@@ -170,64 +368,37 @@ int main(int argc, char** argv) {
       "| program | showing (start until it waits for a key) | leaving after Escape |"
       " showing / reference | start to first wait | failed runs |\n|---|---|---|---|---|---|\n");
   for (const contender& c : bs) {
-    tally t = measure(c, dir, runs, c.name.rfind("vurudoza", 0) == 0 ? 0 : 255);
-    double before = median(t.before), total = median(t.total);
-    std::printf("| %s | %.0f | %.0f | %.2f | %.1f ms | %s |\n", c.name.c_str(), before,
-                total - before, before / static_cast<double>(ref.minimal), median(t.waiting_ms),
-                problems(t).c_str());
-    if (!t.syscall_seen) std::printf("(waits found by 250 ms of silence: /proc gave no state)\n");
+    std::vector<double> before, total, waiting;
+    int bad = 0;
+    bool syscall_seen = true;
+    for (int i = 0; i < runs; ++i) {
+      pty_run_options o;
+      o.argv = c.argv;
+      o.cwd = dir;
+      o.env = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "ESCDELAY=25"};
+      o.typed = c.typed;
+      o.at_waits = {c.leave};
+      pty_run_result r = pty_run(o);
+      syscall_seen = syscall_seen && r.syscall_seen;
+      if (r.killed || r.exit_code != c.want_exit) {
+        ++bad;
+        continue;
+      }
+      before.push_back(static_cast<double>(r.bytes_before));
+      total.push_back(static_cast<double>(r.bytes_total));
+      if (r.waiting_ms > 0) waiting.push_back(r.waiting_ms);
+    }
+    double b = median(before), tot = median(total);
+    std::printf("| %s | %.0f | %.0f | %.2f | %s | %s |\n", c.name.c_str(), b, tot - b,
+                b / static_cast<double>(ref.minimal), ms(median(waiting)).c_str(),
+                bad ? (std::to_string(bad) + " of " + std::to_string(runs)).c_str() : "none");
+    if (!syscall_seen) std::printf("(waits found by 250 ms of silence: /proc gave no state)\n");
   }
   std::printf(
       "\nreference encoding of our showing: %zu bytes (%zu glyph bytes in %zu runs, plus one "
       "cursor position per run, one SGR per colour change, one SGR and one erase for the "
       "blank screen); our flush of it onto an unknown screen: %zu bytes\n",
       ref.minimal, ref.glyph_bytes, ref.runs, ref.full_repaint);
-
-  // Memory while a child runs: Enter starts "sleep 1".
-  pty_run_options m;
-  m.argv = {shell, "wait.asc"};
-  m.cwd = dir;
-  m.env = {"TERM=xterm-256color", "LANG=C.UTF-8"};
-  // Enter typed ahead would reach the shell as a line feed (the cooked terminal turns CR into
-  // NL before the shell sets its modes), so each key goes in when the menu waits for it.
-  m.at_waits = {"\r", "\x1b"};
-  m.sample_child_memory = true;
-  m.limit_ms = 5000;
-  pty_run_result mr = pty_run(m);
-  std::printf("\n## Memory\n\nVmHWM of the shell while a child runs: %ld KiB (VmRSS %ld KiB)%s\n",
-              mr.peak_kib, mr.rss_kib, mr.killed ? " (run killed)" : "");
-
-  // A whole-process hand-over: the shell in its terminal runs the chain, against a bare loop.
-  std::vector<double> through, baseline, bare;
-  for (int i = 0; i < chains; ++i) {
-    std::remove(counter.c_str());
-    pty_run_options h;
-    h.argv = {shell, "chain.asc"};
-    h.cwd = dir;
-    h.env = {"TERM=xterm-256color", "LANG=C.UTF-8"};
-    h.typed = "\r\x1b";
-    h.keep_cr = true;
-    h.watch_waits = false;
-    h.limit_ms = 60000;
-    pty_run_result hr = pty_run(h);
-    std::ifstream runs_file(counter);
-    long chain_runs = 0;
-    runs_file >> chain_runs;
-    if (!hr.killed && hr.exit_code == 0 && chain_runs == chain_length + 1)
-      through.push_back(hr.exit_ms);
-    h.typed = "\x1b";
-    hr = pty_run(h);
-    if (!hr.killed) baseline.push_back(hr.exit_ms);
-    bare.push_back(bare_chain_ms(tiny, counter));
-  }
-  double per_shell = (median(through) - median(baseline)) / chain_length;
-  double per_bare = median(bare) / chain_length;
-  std::printf("\n## Hand-over, whole process (median of %d chains of %d; %zu ran in full)\n\n",
-              chains, chain_length, through.size());
-  std::printf(
-      "through the shell in a terminal: %.3f ms per hand-over; bare posix_spawn + "
-      "waitpid loop: %.3f ms; ratio %.3f\n",
-      per_shell, per_bare, per_bare > 0 ? per_shell / per_bare : 0.0);
 
   std::string rm = "rm -rf " + dir;
   return std::system(rm.c_str()) == 0 ? 0 : 1;

@@ -19,6 +19,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "screen_watch.h"
+
 namespace {
 
 // How long output must stay quiet to count as a wait, where /proc cannot tell.
@@ -27,7 +29,12 @@ constexpr double quiet_ms = 250;
 [[noreturn]] void run_child(int slave, const pty_run_options& o) {
   if (login_tty(slave) != 0) _exit(126);
   if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0) _exit(126);
-  for (const std::string& e : o.env) putenv(const_cast<char*>(e.c_str()));
+  for (const std::string& e : o.env) {
+    if (e.find('=') == std::string::npos)
+      unsetenv(e.c_str());
+    else
+      putenv(const_cast<char*>(e.c_str()));
+  }
   std::vector<char*> args;
   for (const std::string& a : o.argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -72,12 +79,7 @@ bool has_child(pid_t pid) {
 }
 
 long status_kib(pid_t pid, const char* field) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  size_t n = std::strlen(field);
-  while (std::getline(in, line))
-    if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n);
-  return 0;
+  return proc_kib(pid, "status", field);
 }
 
 void send(int master, const std::string& s) {
@@ -106,13 +108,26 @@ double mono_ms() {
   return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
-pty_run_result pty_run(const pty_run_options& o) {
-  pty_run_result r;
+long proc_kib(pid_t pid, const char* file, const char* field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+  std::string line;
+  size_t n = std::strlen(field);
+  while (std::getline(in, line))
+    if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n);
+  return 0;
+}
+
+int pty_key_wait(pid_t pid) {
+  wait_state w = key_wait(pid);
+  return w == unknown ? -1 : w == waiting ? 1 : 0;
+}
+
+pid_t pty_start(const pty_run_options& o, int* master_out) {
   winsize ws{};
   ws.ws_row = 25;
   ws.ws_col = 80;
   int master = -1, slave = -1;
-  if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) return r;
+  if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) return -1;
   // Without echo: keys typed ahead would otherwise come back as "^[" and count as output.
   termios tio{};
   tcgetattr(slave, &tio);
@@ -121,12 +136,27 @@ pty_run_result pty_run(const pty_run_options& o) {
   if (o.keep_cr) tio.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
   tcsetattr(slave, TCSANOW, &tio);
   fcntl(master, F_SETFD, FD_CLOEXEC);
-  double start = mono_ms();
   pid_t pid = fork();
-  if (pid < 0) return r;
   if (pid == 0) run_child(slave, o);
   close(slave);
+  if (pid < 0) {
+    close(master);
+    return -1;
+  }
   send(master, o.typed);
+  *master_out = master;
+  return pid;
+}
+
+pty_run_result pty_run(const pty_run_options& o) {
+  pty_run_result r;
+  bool watch_screen = !o.menu_labels.empty();
+  screen_watch screen;
+  if (watch_screen) screen_watch_open(&screen, 25, 80, o.menu_labels);
+  int master = -1;
+  double start = mono_ms();
+  pid_t pid = pty_start(o, &master);
+  if (pid < 0) return r;
   size_t sent = 0;           // entries of at_waits typed so far
   bool was_waiting = false;  // the last look found it waiting: the same wait, type nothing
   double last_output = start;
@@ -142,12 +172,17 @@ pty_run_result pty_run(const pty_run_options& o) {
       if (n > 0) {
         r.bytes_total += static_cast<size_t>(n);
         last_output = mono_ms();
+        if (watch_screen && r.menu_ms == 0) {
+          screen_watch_feed(&screen, buf, static_cast<size_t>(n));
+          if (screen_watch_all_shown(screen)) r.menu_ms = last_output - start;
+        }
         continue;
       }
     }
     if (waitpid(pid, &status, WNOHANG) == pid) break;
     double now = mono_ms();
-    if (o.watch_waits && (sent < o.at_waits.size() || r.waiting_ms == 0)) {
+    bool menu_up = !watch_screen || r.menu_ms > 0;
+    if (o.watch_waits && menu_up && (sent < o.at_waits.size() || r.waiting_ms == 0)) {
       wait_state w = key_wait(pid);
       if (w == unknown) r.syscall_seen = false;
       bool quiet = r.bytes_total > 0 && now - last_output >= quiet_ms;
@@ -156,8 +191,12 @@ pty_run_result pty_run(const pty_run_options& o) {
         if (r.waiting_ms == 0) {
           r.waiting_ms = now - start;
           r.bytes_before = r.bytes_total;
+          r.menu_peak_kib = status_kib(pid, "VmHWM:");
         }
-        if (sent < o.at_waits.size()) send(master, o.at_waits[sent++]);
+        if (sent < o.at_waits.size()) {
+          if (sent == 0) r.first_key_ms = mono_ms() - start;
+          send(master, o.at_waits[sent++]);
+        }
         if (w == unknown) last_output = now;  // the next wait needs its own silence
       }
       was_waiting = now_waiting && w != unknown;
@@ -178,5 +217,6 @@ pty_run_result pty_run(const pty_run_options& o) {
   if (r.waiting_ms == 0) r.bytes_before = r.bytes_total;
   if (!r.killed && WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
   close(master);
+  if (watch_screen) screen_watch_close(&screen);
   return r;
 }

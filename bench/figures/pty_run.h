@@ -8,13 +8,16 @@
 struct pty_run_options {
   std::vector<std::string> argv;  // argv[0] is looked up in PATH
   std::string cwd;
-  std::vector<std::string> env;       // "NAME=value" added to ours
+  std::vector<std::string> env;       // "NAME=value" set, "NAME" removed, in ours
   std::string typed;                  // waiting as input before the program starts
   std::vector<std::string> at_waits;  // the nth is typed when it waits for a key the nth time
   bool watch_waits = true;  // look for waits (every 0.1 ms through /proc); off: no probing
   bool keep_cr = false;     // the terminal passes CR on as typed (stty -icrnl) from the start
   bool sample_child_memory = false;  // read the program's VmHWM while a child of it runs
   int limit_ms = 3000;               // killed when still running after this long
+  // When set: the output goes onto an emulated screen, and the menu is up once every label
+  // shows there. Nothing probes the program before that; at_waits count waits from then on.
+  std::vector<std::string> menu_labels;
 };
 
 struct pty_run_result {
@@ -27,8 +30,18 @@ struct pty_run_result {
   bool killed = false;       // ran past limit_ms
   int exit_code = -1;        // -1 when killed or ended by a signal
   bool syscall_seen = true;  // false: /proc gave no syscall state; waits were found by silence
+  double menu_ms = 0;        // start to every label on screen (0: never)
+  double first_key_ms = 0;   // start to the first entry of at_waits typed (0: none typed)
+  long menu_peak_kib = 0;    // VmHWM at the first wait, read before anything is typed there
 };
 
 pty_run_result pty_run(const pty_run_options& o);
+// Starts the program on a pseudo-terminal of its own as pty_run does, and returns its pid (-1 on
+// failure) with the terminal's master side, for runs that keep many programs alive at once.
+pid_t pty_start(const pty_run_options& o, int* master);
+// Whether it sleeps waiting for a key now: 1 yes, 0 no, -1 /proc cannot tell.
+int pty_key_wait(pid_t pid);
+// A field of /proc/PID/status or smaps_rollup in KiB ("VmHWM:", "Pss:"), 0 when not there.
+long proc_kib(pid_t pid, const char* file, const char* field);
 // Milliseconds on the monotonic clock.
 double mono_ms();
