@@ -34,10 +34,27 @@ void draw_frame(unsigned char* buffer, int rows, int attr) {
   if (rows > 1) draw_frame_row(buffer, rows - 1, attr);
 }
 
+// The placements left once a key cut the show short. The generator moves on exactly as if each
+// were made, so the next showing draws the same sequence; the cells still pending are drawn in
+// one pass, as where each lands does not depend on the order.
+void finish_dissolve(unsigned char* buffer, int cells, int left, int attr) {
+  for (int k = 0; k < left; ++k) {
+    int i = random_bits(11);
+    while (i >= cells) i = random_bits(11);
+  }
+  for (int i = 0; i < cells; ++i) {
+    if (buffer[i] == 0) continue;
+    if (buffer[i] != ' ') {
+      set_cursor(i / picture_cols, i % picture_cols);
+      write_cell(buffer[i], attr, 1);
+    }
+    buffer[i] = 0;
+  }
+}
+
 // Every cell of buffer[0, cells) is pending (not 0); each placement draws one cell that is not a
 // space and marks it 0.
 int dissolve(unsigned char* buffer, int cells, int attr) {
-  bool hurry = false;
   int done = 0;
   while (done < cells) {
     int i = dissolve_pick(buffer, cells);
@@ -48,11 +65,12 @@ int dissolve(unsigned char* buffer, int cells, int attr) {
     buffer[i] = 0;
     ++done;
     // Typing ahead cuts the show short; the key itself stays queued for the menu.
-    if (!hurry && done % banner_pace_every == 0) {
-      if (console_key_waiting())
-        hurry = true;
-      else
-        console_pace(banner_pace_usec);
+    if (done % banner_pace_every == 0) {
+      if (console_key_waiting()) {
+        finish_dissolve(buffer, cells, cells - done, attr);
+        return cells;
+      }
+      console_pace(banner_pace_usec);
     }
   }
   return done;

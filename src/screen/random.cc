@@ -16,14 +16,13 @@ void seed_random() {
 
 int random_bits(int n) {
   if (n > 16) n = 16;
+  if (n < 1) return 0;
+  // All n steps at once. Bit 31 comes out first, so the result is the top n bits; the bit that
+  // goes in at each step is bit 31 xor bit 28 of that step's state, and for n <= 16 both are
+  // still bits of the starting state.
   uint32_t s = screen.random_state;
-  int result = 0;
-  for (int i = 0; i < n; ++i) {
-    uint32_t out = s >> 31;
-    uint32_t feedback = out ^ ((s >> 28) & 1);
-    s = (s << 1) | feedback;
-    result = result * 2 + static_cast<int>(out);
-  }
-  screen.random_state = s;
-  return result;
+  uint32_t out = s >> (32 - n);
+  uint32_t feedback = (out ^ (s >> (29 - n))) & ((1u << n) - 1);
+  screen.random_state = (s << n) | feedback;
+  return static_cast<int>(out);
 }

@@ -297,6 +297,29 @@ TEST_F(DrawBannerTest, KeyTypedDuringTheDissolveEndsThePauses) {
   EXPECT_EQ(0x4F00, read_key());
 }
 
+// A key cuts the show short at any pause: the screen, the spent buffer and the generator's state
+// (so the next showing) are exactly those of a drawing that ran in full.
+TEST_F(DrawBannerTest, CutShortEndsWhereTheFullDrawingEnds) {
+  for (uint32_t start : {0x4E38220Cu, 0u, 0xFFFFFFFFu, 0x633B3B17u}) {
+    uint32_t full = start;
+    pause_snapshots(&full);
+    for (int paces : {0, 1, 5, picture_cells / banner_pace_every - 1}) {
+      SCOPED_TRACE(testing::Message() << std::hex << start << std::dec << " after " << paces);
+      test_console_start({0x4F00});
+      test_console.keys_arrive_after_paces = paces;
+      clear_screen(0x1E);
+      screen.random_state = start;
+      draw_banner(buffer.data(), 0x1E);
+      EXPECT_EQ(paces, test_console.paces);
+      EXPECT_EQ(full, screen.random_state);
+      expect_full_picture(0x1E);
+      expect_buffer_spent();
+      EXPECT_EQ(23, console_grid().row);
+      EXPECT_EQ(0, console_grid().col);
+    }
+  }
+}
+
 TEST_F(DrawBannerTest, OneRowPictureKeepsItsTopLine) {
   const std::vector<uint16_t> table = {4, 0x00C9, 0x4DCD, 0x00BB, 0x000A};
   screen.random_state = 0x4E38220C;
