@@ -167,6 +167,11 @@ std::string ms(double v) {
   std::snprintf(b, sizeof b, v < 10 ? "%.2f ms" : "%.1f ms", v);
   return b;
 }
+std::string ms3(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.3f ms", v);
+  return b;
+}
 std::string kib(double v) {
   char b[32];
   std::snprintf(b, sizeof b, "%.0f KiB", v);
@@ -280,56 +285,86 @@ int main(int argc, char** argv) {
   for (size_t k = 0; k < shells.size(); ++k) std::printf("---|");
   std::printf("---|---|---|\n");
 
-  double dialog_menu = median(mt[di].menu_ms);
-  std::printf("| time to the menu |");
-  for (size_t k = 0; k < shells.size(); ++k)
-    std::printf(" %s (%s of dialog's) |", ms(median(mt[k].menu_ms)).c_str(),
-                ratio(median(mt[k].menu_ms), dialog_menu).c_str());
-  std::printf(" dialog %s, whiptail %s, minimal program %s | at most 0.5x dialog's | %s |\n",
-              ms(dialog_menu).c_str(), ms(median(mt[wi].menu_ms)).c_str(),
-              ms(median(mt[mi].menu_ms)).c_str(), met(median(mt[0].menu_ms) <= 0.5 * dialog_menu));
+  // One row per figure taken: the shells' cells, then the peers, the goal and whether the first
+  // shell meets it.
+  auto row = [&](const char* figure, auto cell, const std::string& peers, const char* goal,
+                 bool yes) {
+    std::printf("| %s |", figure);
+    for (size_t k = 0; k < shells.size(); ++k) std::printf(" %s |", cell(k).c_str());
+    std::printf(" %s | %s | %s |\n", peers.c_str(), goal, met(yes));
+  };
+  if (section("menu")) {
+    double dialog = median(mt[di].menu_ms);
+    row(
+        "time to the menu",
+        [&](size_t k) {
+          return ms(median(mt[k].menu_ms)) + " (" + ratio(median(mt[k].menu_ms), dialog) +
+                 " of dialog's)";
+        },
+        "dialog " + ms(dialog) + ", whiptail " + ms(median(mt[wi].menu_ms)) + ", minimal program " +
+            ms(median(mt[mi].menu_ms)),
+        "at most 0.5x dialog's", median(mt[0].menu_ms) <= 0.5 * dialog);
+    row(
+        "Escape to exit", [&](size_t k) { return ms(median(mt[k].escape_ms)); },
+        "dialog " + ms(median(mt[di].escape_ms)) + ", whiptail " + ms(median(mt[wi].escape_ms)) +
+            " (two Escapes), minimal program " + ms(median(mt[mi].escape_ms)),
+        "at most 30 ms", median(mt[0].escape_ms) <= 30);
+  }
+  if (section("chain")) {
+    row(
+        "hand-over",
+        [&](size_t k) {
+          double v = short_chain[k].per_handover();
+          return ms3(v) + " (" + ratio(v, bare_ms) + ")";
+        },
+        "bare posix_spawn + waitpid loop " + ms3(bare_ms), "at most 1.05x the bare loop",
+        short_chain[0].per_handover() <= 1.05 * bare_ms);
+    row(
+        "hand-over, long PATH",
+        [&](size_t k) {
+          double v = long_chain[k].per_handover();
+          return ms3(v) + " (" + ratio(v, short_chain[k].per_handover()) + " of short PATH)";
+        },
+        "-", "at most 1.1x the short-PATH figure",
+        long_chain[0].per_handover() <= 1.1 * short_chain[0].per_handover());
+  }
+  if (section("menu"))
+    row(
+        "peak memory (VmHWM) at the menu", [&](size_t k) { return kib(median(mt[k].peak_kib)); },
+        "dialog " + kib(median(mt[di].peak_kib)) + ", whiptail " + kib(median(mt[wi].peak_kib)) +
+            ", minimal program " + kib(median(mt[mi].peak_kib)),
+        "at most 2048 KiB", median(mt[0].peak_kib) <= 2048);
+  if (section("child"))
+    row(
+        "peak memory (VmHWM) while a child runs",
+        [&](size_t k) { return kib(median(child_peak[k])); }, "-", "at most 2048 KiB",
+        median(child_peak[0]) <= 2048);
+  if (section("sessions")) {
+    double minimal_pss = median(pss[mi]);
+    std::string figure = "one more session (PSS, " + std::to_string(session_count) + " at once)";
+    row(
+        figure.c_str(),
+        [&](size_t k) {
+          return kib(median(pss[k])) + " (" + ratio(median(pss[k]), minimal_pss) + ")";
+        },
+        "minimal program " + kib(minimal_pss) + ", dialog " + kib(median(pss[di])),
+        "at most 1.5x the minimal program's", median(pss[0]) <= 1.5 * minimal_pss);
+  }
 
-  std::printf("| Escape to exit |");
-  for (size_t k = 0; k < shells.size(); ++k)
-    std::printf(" %s |", ms(median(mt[k].escape_ms)).c_str());
-  std::printf(" dialog %s, whiptail %s (two Escapes), minimal program %s | at most 30 ms | %s |\n",
-              ms(median(mt[di].escape_ms)).c_str(), ms(median(mt[wi].escape_ms)).c_str(),
-              ms(median(mt[mi].escape_ms)).c_str(), met(median(mt[0].escape_ms) <= 30));
-
-  std::printf("| hand-over |");
-  for (size_t k = 0; k < shells.size(); ++k)
-    std::printf(" %.3f ms (%s) |", short_chain[k].per_handover(),
-                ratio(short_chain[k].per_handover(), bare_ms).c_str());
-  std::printf(" bare posix_spawn + waitpid loop %.3f ms | at most 1.05x the bare loop | %s |\n",
-              bare_ms, met(short_chain[0].per_handover() <= 1.05 * bare_ms));
-
-  std::printf("| hand-over, long PATH |");
-  for (size_t k = 0; k < shells.size(); ++k)
-    std::printf(" %.3f ms (%s of short PATH) |", long_chain[k].per_handover(),
-                ratio(long_chain[k].per_handover(), short_chain[k].per_handover()).c_str());
-  std::printf(" - | at most 1.1x the short-PATH figure | %s |\n",
-              met(long_chain[0].per_handover() <= 1.1 * short_chain[0].per_handover()));
-
-  std::printf("| peak memory (VmHWM) at the menu |");
-  for (size_t k = 0; k < shells.size(); ++k)
-    std::printf(" %s |", kib(median(mt[k].peak_kib)).c_str());
-  std::printf(" dialog %s, whiptail %s, minimal program %s | at most 2048 KiB | %s |\n",
-              kib(median(mt[di].peak_kib)).c_str(), kib(median(mt[wi].peak_kib)).c_str(),
-              kib(median(mt[mi].peak_kib)).c_str(), met(median(mt[0].peak_kib) <= 2048));
-
-  std::printf("| peak memory (VmHWM) while a child runs |");
-  for (size_t k = 0; k < shells.size(); ++k)
-    std::printf(" %s |", kib(median(child_peak[k])).c_str());
-  std::printf(" - | at most 2048 KiB | %s |\n", met(median(child_peak[0]) <= 2048));
-
-  double minimal_pss = median(pss[mi]);
-  std::printf("| one more session (PSS, %d at once) |", session_count);
-  for (size_t k = 0; k < shells.size(); ++k)
-    std::printf(" %s (%s) |", kib(median(pss[k])).c_str(),
-                ratio(median(pss[k]), minimal_pss).c_str());
-  std::printf(" minimal program %s, dialog %s | at most 1.5x the minimal program's | %s |\n",
-              kib(minimal_pss).c_str(), kib(median(pss[di])).c_str(),
-              met(median(pss[0]) <= 1.5 * minimal_pss));
+  std::printf(
+      "\nEvery program runs in its own 80x25 pseudo-terminal with TERM=xterm, LANG=C.UTF-8 (no "
+      "LC_ALL, LC_CTYPE or LC_MESSAGES) and ESCDELAY=25, on the same 8 items; the programs take "
+      "turns run by run. Time to the menu: from the fork until every label shows on an emulated "
+      "screen fed with the output as it comes (nothing probes the program before that); the "
+      "shell has Home typed ahead, the others nothing. Escape to exit: typed when the program, "
+      "menu up, first blocks waiting for a key, until it has ended. Hand-over: (a chain of %d "
+      "hand-overs between two statically linked tiny programs, with Enter and Escape typed "
+      "ahead, minus the Escape alone) / %d, against a bare posix_spawn + waitpid loop of the "
+      "same programs by absolute path; the shell finds them along PATH (their directory first, "
+      "or after %d missing ones). Peak memory: VmHWM at that first wait, and while `sleep 0.2` "
+      "runs as a child. One more session: PSS from smaps_rollup of each of %d copies waiting at "
+      "their menus at once, each on its own terminal (%d rounds).\n",
+      chain_length, chain_length, missing_dirs, session_count, session_rounds);
 
   int failed = 0;
   for (size_t k = 0; k < cs.size(); ++k) {
@@ -344,7 +379,7 @@ int main(int argc, char** argv) {
       std::printf("\n%s: %d chain runs failed\n", shells[k].label.c_str(),
                   short_chain[k].failed + long_chain[k].failed);
   }
-  for (size_t k = 0; k < cs.size(); ++k)
+  for (size_t k = 0; k < cs.size() && section("sessions"); ++k)
     if (cs[k].name != "whiptail" &&
         pss[k].size() != static_cast<size_t>(session_count * session_rounds))
       std::printf("\n%s: %zu of %d sessions reached their menu\n", cs[k].name.c_str(),
