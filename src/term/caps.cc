@@ -5,7 +5,6 @@
 #include <curses.h>
 #include <term.h>
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -24,6 +23,10 @@ constexpr char ansi_el[] = "\x1b[K";
 constexpr char ansi_ed[] = "\x1b[J";
 constexpr char ansi_cub1[] = "\b";
 constexpr char csi[] = "\x1b[";
+// Cursor address and cursor right as nearly every terminfo entry spells them: formatting these
+// directly costs a fraction of running them through the terminfo formatter at every move.
+constexpr char ansi_cup[] = "\x1b[%i%p1%d;%p2%dH";
+constexpr char ansi_cuf[] = "\x1b[%p1%dC";
 constexpr char ansi_smacs[] = "\x1b(0";
 constexpr char ansi_rmacs[] = "\x1b(B";
 constexpr char vt100_acsc[] = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
@@ -47,6 +50,20 @@ constexpr terminfo_key terminfo_keys[] = {
     {"kf12", kb_f12}};
 
 bool loaded = false;
+
+// value as %d writes it.
+void put_decimal(std::string* out, int value) {
+  char digits[12];
+  int n = 0;
+  long v = value;
+  if (v < 0) {
+    out->push_back('-');
+    v = -v;
+  }
+  do digits[n++] = static_cast<char>('0' + v % 10), v /= 10;
+  while (v);
+  while (n) out->push_back(digits[--n]);
+}
 
 // The one way a string is read from terminfo.
 std::string cap(const char* name) {
@@ -162,6 +179,7 @@ int term_caps_load(term_caps* c) {
   c->from_terminfo = true;
   c->cup = cap("cup");
   if (c->cup.empty()) return caps_no_cursor;
+  c->cup_ansi = c->cup == ansi_cup;
   c->sgr0 = cap("sgr0");
   if (c->sgr0.empty()) c->sgr0 = ansi_sgr0;
   c->bold = cap("bold");
@@ -172,6 +190,7 @@ int term_caps_load(term_caps* c) {
   c->el = cap("el");
   c->ed = cap("ed");
   c->cuf = cap("cuf");
+  c->cuf_ansi = c->cuf.empty() || c->cuf == ansi_cuf;
   c->cub1 = cap("cub1");
   c->bce = tigetflag("bce") > 0;
   c->smacs = cap("smacs");
@@ -225,23 +244,27 @@ void put_cap(std::string* out, const std::string& cap) {
 }
 
 void put_move(std::string* out, const term_caps& c, int row, int col) {
-  if (c.from_terminfo) {
+  if (c.from_terminfo && !c.cup_ansi) {
     const char* s = tiparm(c.cup.c_str(), row, col);
     if (s) put_cap(out, s);
     return;
   }
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row + 1, col + 1);
-  out->append(buf);
+  out->append(csi);
+  put_decimal(out, row + 1);
+  out->push_back(';');
+  put_decimal(out, col + 1);
+  out->push_back('H');
 }
 
 void put_right(std::string* out, const term_caps& c, int count) {
-  if (c.from_terminfo && !c.cuf.empty()) {
+  if (c.from_terminfo && !c.cuf_ansi) {
     const char* s = tiparm(c.cuf.c_str(), count);
     if (s) put_cap(out, s);
     return;
   }
-  *out += csi + std::to_string(count) + "C";
+  out->append(csi);
+  put_decimal(out, count);
+  out->push_back('C');
 }
 
 bool erase_shows(const term_caps& c, int attr) {

@@ -10,6 +10,7 @@ struct term_caps {
   bool from_terminfo = false;      // false: the built-in ANSI/VT100 description
   int colours = 8;                 // 0 (none), 8, or 16 (anything more counts as 16)
   std::string cup;                 // terminfo cursor address; empty: ANSI "CSI row;col H"
+  bool cup_ansi = true;            // cup is that ANSI form: formatted directly, not by terminfo
   std::string sgr0;                // all attributes and colours back to the terminal's default
   std::string bold;                // makes dark foregrounds bright on 8-colour terminals
   std::string reverse;             // stands in for a background on terminals without colour
@@ -19,6 +20,7 @@ struct term_caps {
   std::string clear;               // blank the screen, cursor home
   std::string el, ed;              // erase to the end of the line, of the screen
   std::string cuf;                 // cursor right by a count; empty: ANSI "CSI n C"
+  bool cuf_ansi = true;            // cuf is empty or that ANSI form
   std::string cub1;                // cursor left by one
   bool bce = false;                // erasing fills with the current background colour
   std::string smacs, rmacs;        // line-drawing set on and off; empty when there is none
