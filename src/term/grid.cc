@@ -162,7 +162,15 @@ void render_erase(term_grid* g, const console_state& c, const term_caps& caps, i
 void render_grid(term_grid* g, const console_state& c, const term_caps& caps, glyph_mode mode,
                  pen* p, std::string* out) {
   int attr = common_blank_attr(c);
-  if (!erase_shows(caps, attr) || caps.clear.empty() || changed_cells(*g, c) <= erase_trial_cells) {
+  int changed = 0;
+  if (!erase_shows(caps, attr) || caps.clear.empty() ||
+      (changed = changed_cells(*g, c)) <= erase_trial_cells) {
+    render_cells(g, c, caps, mode, p, out);
+    return;
+  }
+  if (!g->front_known) {
+    // Over an unknown screen there is nothing to diff against: the erase it is.
+    render_erase(g, c, caps, attr, p, out);
     render_cells(g, c, caps, mode, p, out);
     return;
   }
@@ -171,8 +179,10 @@ void render_grid(term_grid* g, const console_state& c, const term_caps& caps, gl
   std::string erased_out;
   render_erase(&erased, c, caps, attr, &erased_pen, &erased_out);
   render_cells(&erased, c, caps, mode, &erased_pen, &erased_out);
-  if (g->front_known) {
-    // Over a known screen the plain diff may still be shorter.
+  // Over a known screen the plain diff may still be shorter, but each changed cell (all but a
+  // bottom-right one that is skipped) costs it at least a byte: with more of them than the
+  // erase took bytes it cannot be, and is not built (a blank screen after the menu, say).
+  if (changed - 1 <= static_cast<int>(erased_out.size())) {
     term_grid diffed = *g;
     pen diffed_pen = *p;
     std::string diffed_out;

@@ -101,6 +101,20 @@ TEST_F(TermEncode, ClearingAKnownFullScreenErasesInsteadOfSendingBlanks) {
   expect_shows_console();
 }
 
+TEST_F(TermEncode, ManyChangesOnAKnownFullScreenStayADiffWhenThatIsShorter) {
+  for (int i = 0; i < screen_cells; ++i)
+    con.cells[i] = {static_cast<unsigned char>('a' + i % 26), static_cast<unsigned char>(0x1F)};
+  flush();
+  // Two rows change (more than would make an erase worth trying), the rest of the full screen
+  // stays: an erase would have to send all of it again.
+  put(7, 0, std::string(screen_cols, 'x').c_str(), 0x1F);
+  put(8, 0, std::string(screen_cols, 'y').c_str(), 0x1F);
+  std::string out = flush();
+  EXPECT_EQ(std::string::npos, out.find(erase_all));
+  EXPECT_LT(out.size(), 200u);
+  expect_shows_console();
+}
+
 TEST_F(TermEncode, GapsBetweenChangesTakeTheCheapestWay) {
   struct {
     int gap;              // unchanged cells between the two changed ones
