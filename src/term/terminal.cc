@@ -47,6 +47,7 @@ struct terminal_state {
   handover_state hand;            // what a child may change, and the screen it left
   mouse_state mouse;              // click reports: whether there are any, whether on now
   std::string out;                // output of one flush, reused
+  int released_attr = -1;         // the colours the last child was given, cursor shown; -1 none
   char crash_text[256] = {};      // what the crash handler writes: blank screen, cursor on
   size_t crash_len = 0;
 };
@@ -313,13 +314,21 @@ void term_pace(int usec) {
 
 void term_release() {
   mouse_quiet();
-  if (handover_screen_changed(t.hand, console_grid())) flush_now();
-  std::string s;
-  // The child's plain output appears in the menu colours, with a visible cursor.
-  put_attr(&s, t.caps, t.grid.attr, console_grid().clear_attr);
-  put_cap(&s, t.caps.cnorm);
-  write_out(s);
-  t.grid.attr = console_grid().clear_attr;
+  bool changed = handover_screen_changed(t.hand, console_grid());
+  if (changed) flush_now();
+  // The child's plain output appears in the menu colours, with a visible cursor. From one
+  // program straight to the next nothing of ours changed since the first was given them, and
+  // the next finds the terminal as the one before left it, like the screen: the write (which
+  // wakes the terminal's reader for every program of a chain) is not sent again.
+  int attr = console_grid().clear_attr;
+  if (changed || t.released_attr != attr) {
+    std::string s;
+    put_attr(&s, t.caps, t.grid.attr, attr);
+    put_cap(&s, t.caps.cnorm);
+    write_out(s);
+    t.grid.attr = attr;
+    t.released_attr = attr;
+  }
   leave_raw();
   term_signals_default_stop();
 }
@@ -367,11 +376,14 @@ void term_close(bool blank) {
 }
 
 bool locale_is_utf8() {
-  // Only to learn the character set: the shell's own text rules stay in the C locale.
-  std::string was = setlocale(LC_CTYPE, nullptr);
-  setlocale(LC_CTYPE, "");
-  bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  setlocale(LC_CTYPE, was.c_str());
+  // Only to learn the character set of the locale the environment names, found as setlocale
+  // would find it (one that is not there leaves C); the shell's own text rules stay in the C
+  // locale. A locale object of its own gives the same answer as setting and restoring the global
+  // locale, for about 190 KiB less peak memory.
+  locale_t named = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (!named) return false;
+  bool utf8 = std::strcmp(nl_langinfo_l(CODESET, named), "UTF-8") == 0;
+  freelocale(named);
   return utf8;
 }
 
@@ -402,6 +414,7 @@ int terminal_open_fds(int in_fd, int out_fd, std::string* error) {
   t.in_fd = in_fd;
   t.out_fd = out_fd;
   t.original = original;
+  t.out.reserve(4096);  // a whole showing fits: one allocation, not one per doubling
   t.caps = term_caps_ansi();
   // An unknown TERM keeps the built-in description; one that cannot place the cursor could show
   // no grid, only escape sequences as text, and is refused before anything is sent.

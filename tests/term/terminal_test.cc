@@ -66,6 +66,19 @@ struct TerminalOnPty : testing::Test {
   void type(const std::string& bytes) {
     ASSERT_EQ(static_cast<ssize_t>(bytes.size()), write(master, bytes.data(), bytes.size()));
   }
+  // Everything the master has received so far, fed to the emulated terminal too.
+  std::string drain() {
+    std::string got;
+    char buf[4096];
+    pollfd p = {master, POLLIN, 0};
+    while (poll(&p, 1, 20) > 0) {
+      ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<size_t>(n));
+    }
+    pty_feed(&screen, got);
+    return got;
+  }
   // Feeds the emulated terminal with what the master receives until it holds text after the
   // first `from` bytes (bounded).
   bool received(const std::string& text, size_t from = 0) {
@@ -139,6 +152,35 @@ TEST_F(TerminalOnPty, DrawsTheGridThenGivesTheTerminalBackAsFound) {
   pty_cursor(&screen, &row, &col);
   pty_feed(&screen, "$");
   EXPECT_EQ(0x07, pty_attr(&screen, row, col));
+}
+
+// Each child gets the menu colours and a visible cursor; from one program straight to the next
+// (a hand-over, nothing drawn between) the terminal is left as the first left it, with nothing
+// sent; once the shell draws again, the next child gets them again.
+TEST_F(TerminalOnPty, ColoursAndCursorGoToAChildOnceAndAgainAfterDrawing) {
+  open_on(slave, slave);
+  clear_screen(0x1E);
+  console_flush();
+  drain();
+  console_release();
+  std::string first = drain();
+  EXPECT_NE(std::string::npos, first.find("\x1b[?25h")) << first;
+  pty_feed(&screen, "x");
+  EXPECT_EQ(0x1E, pty_attr(&screen, 0, 1));  // the child's plain output, in the menu colours
+  pty_feed(&screen, "\x1b[31m");             // what the child leaves
+  console_reclaim();
+  console_release();
+  EXPECT_EQ("", drain());
+  console_reclaim();
+  clear_screen(0x1E);
+  write_text("menu", 4, 0x4F);  // the last colours drawn are not the menu's
+  set_cursor(0, 0);
+  console_release();
+  std::string again = drain();
+  EXPECT_NE(std::string::npos, again.find("\x1b[?25h")) << again;
+  pty_feed(&screen, "\x1b[25;1Hy");
+  EXPECT_EQ(0x1E, pty_attr(&screen, 24, 0));
+  console_reclaim();
 }
 
 TEST_F(TerminalOnPty, HangUpReadsAsEscape) {
