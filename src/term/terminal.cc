@@ -415,14 +415,15 @@ int terminal_open_fds(int in_fd, int out_fd, std::string* error) {
   t.out_fd = out_fd;
   t.original = original;
   t.out.reserve(4096);  // a whole showing fits: one allocation, not one per doubling
-  t.caps = term_caps_ansi();
-  // An unknown TERM keeps the built-in description; one that cannot place the cursor could show
+  // An unknown TERM gets the built-in description; one that cannot place the cursor could show
   // no grid, only escape sequences as text, and is refused before anything is sent.
-  if (term_caps_load(&t.caps) == caps_no_cursor) {
+  int loaded = term_caps_load(&t.caps);
+  if (loaded == caps_no_cursor) {
     term_caps_unload();
     *error = std::string("the terminal (TERM=") + getenv("TERM") + ") cannot place the cursor";
     return -1;
   }
+  if (loaded != 0) t.caps = term_caps_ansi();
   t.mode = glyph_mode_for(locale_is_utf8(), t.caps);
   handover_open(&t.hand, in_fd, out_fd, t.caps);
   mouse_open(&t.mouse, mouse_supported(std::getenv("TERM"), t.caps.mouse));
