@@ -49,8 +49,9 @@ struct reverse_entry {
   unsigned char byte;
 };
 
-// Sorted by code point for the binary search in unicode_to_cp437; 0x00 has no way back.
-std::array<reverse_entry, 255> make_reverse() {
+// Sorted by code point for the binary search in unicode_to_cp437; 0x00 has no way back. Built
+// by the compiler, so no start-up runs the sort.
+constexpr std::array<reverse_entry, 255> make_reverse() {
   std::array<reverse_entry, 255> r{};
   for (int b = 1; b < 256; ++b) r[b - 1] = {glyphs[b], static_cast<unsigned char>(b)};
   std::sort(r.begin(), r.end(), [](const reverse_entry& a, const reverse_entry& b) {
@@ -59,7 +60,7 @@ std::array<reverse_entry, 255> make_reverse() {
   return r;
 }
 
-const std::array<reverse_entry, 255> reverse = make_reverse();
+constexpr std::array<reverse_entry, 255> reverse = make_reverse();
 
 }  // namespace
 
