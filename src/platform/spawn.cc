@@ -13,7 +13,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/exit_signal.h"
-#include "platform/program_lookup.h"
+#include "platform/lookup_memory.h"
 
 extern char** environ;
 
@@ -145,7 +145,7 @@ int wait_child(pid_t pid, const sigset_t& wait_mask) {
 int run_and_wait(const char* program, char* const* argv) {
   if (!arguments_fit(argv)) return -1;
   std::string path;
-  if (!lookup_program(program, dos_getenv("PATH"), &path)) return -1;
+  if (!lookup_program_again(program, dos_getenv("PATH"), &path)) return -1;
   check_exit_signal();
   wait_guard guard;
   enter_wait(&guard);

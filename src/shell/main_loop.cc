@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/exit_signal.h"
+#include "platform/lookup_memory.h"
 #include "screen/banner.h"
 #include "screen/choose.h"
 #include "screen/menu_box.h"
@@ -61,6 +62,7 @@ void main_loop(menu_item* first) {
     clear_screen(shell.normal_attr);
     set_cursor(0, 0);
     shell.chain_flag = 0;
+    lookup_forget();  // a chain remembers where its programs are, for itself only
     not_started = run_item(chosen) < 0;
   }
 }

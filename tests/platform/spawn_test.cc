@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/lookup_memory.h"
 #include "platform/program_lookup.h"
 #include "process_run.h"
 
@@ -126,6 +127,37 @@ TEST_F(Spawn, LongPathIsWalkedToTheEnd) {
   std::string found;
   ASSERT_EQ(1, lookup_program("scripted_child", path.c_str(), &found));
   EXPECT_EQ(programs + "/scripted_child", found);
+}
+
+// Within a chain the file found is tried first; one that vanished is looked for afresh, one
+// that is no longer runnable is not used, and a program word that was not found is looked for
+// every time, so one that appears meanwhile is seen.
+TEST_F(Spawn, ChainRemembersWhereItsProgramsAre) {
+  for (const char* d : {"p1", "p2"}) make_dir(d);
+  std::string path = dir + "/p1:" + dir + "/p2";
+  lookup_forget();
+  std::string found;
+  EXPECT_EQ(0, lookup_program_again("tool", path.c_str(), &found));
+  make_file("p2/tool");
+  ASSERT_EQ(1, lookup_program_again("tool", path.c_str(), &found));
+  EXPECT_EQ(dir + "/p2/tool", found);
+  make_file("p1/tool");  // ahead of the kept one: the chain keeps what it found
+  ASSERT_EQ(1, lookup_program_again("tool", path.c_str(), &found));
+  EXPECT_EQ(dir + "/p2/tool", found);
+  std::remove((dir + "/p2/tool").c_str());
+  ASSERT_EQ(1, lookup_program_again("tool", path.c_str(), &found));
+  EXPECT_EQ(dir + "/p1/tool", found);
+  chmod((dir + "/p1/tool").c_str(), 0644);
+  EXPECT_EQ(0, lookup_program_again("tool", path.c_str(), &found));
+  chmod((dir + "/p1/tool").c_str(), 0755);
+  // Another PATH is another lookup; after lookup_forget the walk starts from the front.
+  make_file("p2/tool");
+  ASSERT_EQ(1, lookup_program_again("tool", (dir + "/p2").c_str(), &found));
+  EXPECT_EQ(dir + "/p2/tool", found);
+  lookup_forget();
+  ASSERT_EQ(1, lookup_program_again("tool", path.c_str(), &found));
+  EXPECT_EQ(dir + "/p1/tool", found);
+  lookup_forget();
 }
 
 TEST_F(Spawn, EndOfTheChildBecomesTheRunStatus) {
