@@ -47,7 +47,6 @@ struct terminal_state {
   handover_state hand;            // what a child may change, and the screen it left
   mouse_state mouse;              // click reports: whether there are any, whether on now
   std::string out;                // output of one flush, reused
-  int released_attr = -1;         // the colours the last child was given, cursor shown; -1 none
   char crash_text[256] = {};      // what the crash handler writes: blank screen, cursor on
   size_t crash_len = 0;
 };
@@ -314,21 +313,15 @@ void term_pace(int usec) {
 
 void term_release() {
   mouse_quiet();
-  bool changed = handover_screen_changed(t.hand, console_grid());
-  if (changed) flush_now();
-  // The child's plain output appears in the menu colours, with a visible cursor. From one
-  // program straight to the next nothing of ours changed since the first was given them, and
-  // the next finds the terminal as the one before left it, like the screen: the write (which
-  // wakes the terminal's reader for every program of a chain) is not sent again.
+  if (handover_screen_changed(t.hand, console_grid())) flush_now();
+  // The child's plain output appears in the menu colours, with a visible cursor: every child
+  // of a chain is given them, whatever the one before it left.
   int attr = console_grid().clear_attr;
-  if (changed || t.released_attr != attr) {
-    std::string s;
-    put_attr(&s, t.caps, t.grid.attr, attr);
-    put_cap(&s, t.caps.cnorm);
-    write_out(s);
-    t.grid.attr = attr;
-    t.released_attr = attr;
-  }
+  std::string s;
+  put_attr(&s, t.caps, t.grid.attr, attr);
+  put_cap(&s, t.caps.cnorm);
+  write_out(s);
+  t.grid.attr = attr;
   leave_raw();
   term_signals_default_stop();
 }

@@ -154,10 +154,9 @@ TEST_F(TerminalOnPty, DrawsTheGridThenGivesTheTerminalBackAsFound) {
   EXPECT_EQ(0x07, pty_attr(&screen, row, col));
 }
 
-// Each child gets the menu colours and a visible cursor; from one program straight to the next
-// (a hand-over, nothing drawn between) the terminal is left as the first left it, with nothing
-// sent; once the shell draws again, the next child gets them again.
-TEST_F(TerminalOnPty, ColoursAndCursorGoToAChildOnceAndAgainAfterDrawing) {
+// Each child gets the menu colours and a visible cursor, also from one program straight to the
+// next (a hand-over, nothing drawn between) after the first left other colours and no cursor.
+TEST_F(TerminalOnPty, ColoursAndCursorGoToEveryChild) {
   open_on(slave, slave);
   clear_screen(0x1E);
   console_flush();
@@ -167,19 +166,13 @@ TEST_F(TerminalOnPty, ColoursAndCursorGoToAChildOnceAndAgainAfterDrawing) {
   EXPECT_NE(std::string::npos, first.find("\x1b[?25h")) << first;
   pty_feed(&screen, "x");
   EXPECT_EQ(0x1E, pty_attr(&screen, 0, 1));  // the child's plain output, in the menu colours
-  pty_feed(&screen, "\x1b[31m");             // what the child leaves
+  pty_feed(&screen, "\x1b[31m\x1b[?25l");    // what the child leaves
   console_reclaim();
   console_release();
-  EXPECT_EQ("", drain());
-  console_reclaim();
-  clear_screen(0x1E);
-  write_text("menu", 4, 0x4F);  // the last colours drawn are not the menu's
-  set_cursor(0, 0);
-  console_release();
-  std::string again = drain();
-  EXPECT_NE(std::string::npos, again.find("\x1b[?25h")) << again;
-  pty_feed(&screen, "\x1b[25;1Hy");
-  EXPECT_EQ(0x1E, pty_attr(&screen, 24, 0));
+  std::string next = drain();
+  EXPECT_NE(std::string::npos, next.find("\x1b[?25h")) << next;
+  pty_feed(&screen, "y");
+  EXPECT_EQ(0x1E, pty_attr(&screen, 0, 2)) << "the next child's text, in the menu colours";
   console_reclaim();
 }
 
