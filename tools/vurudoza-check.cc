@@ -210,11 +210,11 @@ int main(int argc, char** argv) {
   const char* name = argc == 2 ? argv[1] : default_menu_name;
   check_report report;
   std::string found;
-  if (find_menu_file(name, &found)) std::printf("%s\n", found.c_str());
+  if (find_menu_file(name, &found, argc == 2)) std::printf("%s\n", found.c_str());
   std::fflush(stdout);
   // The shell's own loader: a menu it would refuse ends here with the shell's message.
   menu_file menu;
-  int rc = menu_file_load(name, &menu, on_line, &report);
+  int rc = menu_file_load(name, &menu, on_line, &report, argc == 2);
   if (rc != menu_loaded) {
     std::fputs(menu_load_error(rc), stderr);
     if (rc == menu_not_found) std::fputs(name, stderr);

@@ -8,34 +8,32 @@
 
 #include "menu/text.h"
 #include "platform/dos.h"
+#include "platform/path_walk.h"
+#include "platform/trusted_dir.h"
 
-int next_path_entry(std::string* list, std::string* out) {
-  if (list->empty()) return 0;
-  size_t colon = list->find(':');
-  if (colon == std::string::npos) {
-    *out = *list;
-    list->clear();
-  } else {
-    *out = list->substr(0, colon);
-    list->erase(0, colon + 1);
-  }
-  return 1;
+namespace {
+
+struct menu_lookup {
+  const char* name;
+  std::string* out;
+};
+
+int try_menu_directory(const std::string& prefix, void* context) {
+  auto* lookup = static_cast<menu_lookup*>(context);
+  *lookup->out = prefix + lookup->name;
+  return dos_find_first(lookup->out->c_str()) == 0;
 }
 
-int find_menu_file(const char* name, std::string* out) {
+}  // namespace
+
+int find_menu_file(const char* name, std::string* out, int named) {
   *out = name;
-  if (dos_find_first(out->c_str()) == 0) return 1;
-  const char* path = dos_getenv("PATH");
-  if (!path) return 0;
-  // The whole PATH, however long: strings grow, so nothing is cut or overrun.
-  std::string list = path, dir;
-  while (next_path_entry(&list, &dir)) {
-    if (dir.empty()) continue;
-    if (dir.back() != '/') dir += '/';
-    *out = dir + name;
-    if (dos_find_first(out->c_str()) == 0) return 1;
-  }
-  return 0;
+  // The default menu is taken from the current directory only when nobody else can have put
+  // it there; a menu the user named is read as named.
+  bool here = named || name[0] == '/' || directory_is_trusted(".");
+  if (here && dos_find_first(out->c_str()) == 0) return 1;
+  menu_lookup lookup{name, out};
+  return path_walk(dos_getenv("PATH"), try_menu_directory, &lookup);
 }
 
 namespace {
@@ -137,12 +135,13 @@ void release_menu(menu_item* first) {
   } while (item != first);
 }
 
-int menu_file_load(const char* name, menu_file* out, menu_observer observer, void* context) {
+int menu_file_load(const char* name, menu_file* out, menu_observer observer, void* context,
+                   int named) {
   *out = {};
   menu_reader reader;
   if (menu_reader_start(&reader) != 0) return menu_no_memory;
   std::string found;
-  if (!find_menu_file(name, &found)) {
+  if (!find_menu_file(name, &found, named)) {
     menu_reader_reset(&reader);
     return menu_not_found;
   }

@@ -10,9 +10,9 @@
 constexpr int menu_max_items = 15;
 
 // 1 with the path found (current directory first, then each PATH directory) in out, else 0.
-int find_menu_file(const char* name, std::string* out);
-// Moves the first ':'-separated element of list to out; 0 when list is empty.
-int next_path_entry(std::string* list, std::string* out);
+// named: the user named the file, so it is looked for as given wherever that is; for the
+// default name (0) a current directory that is not trusted (directory_is_trusted) is skipped.
+int find_menu_file(const char* name, std::string* out, int named = 1);
 
 // A loaded menu: the ring and the colours its directives set.
 struct menu_file {
@@ -41,11 +41,12 @@ struct menu_line_note {
 };
 using menu_observer = void (*)(const menu_line_note& note, void* context);
 
-// Finds the menu file named, reads it into *out (the first 15 items, the colours of the
-// directives before them) and frees the read buffer again; observer, when given, hears of
-// every line piece read. Returns menu_loaded, or a failure with *out left empty.
+// Finds the menu file named (named as for find_menu_file), reads it into *out (the first 15
+// items, the colours of the directives before them) and frees the read buffer again; observer,
+// when given, hears of every line piece read. Returns menu_loaded, or a failure with *out left
+// empty.
 int menu_file_load(const char* name, menu_file* out, menu_observer observer = nullptr,
-                   void* context = nullptr);
+                   void* context = nullptr, int named = 1);
 // A new item for an item line, in one allocation with its label and command; nullptr when
 // there is no memory.
 menu_item* make_menu_item(const menu_line& line);

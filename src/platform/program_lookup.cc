@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/path_walk.h"
+#include "platform/trusted_dir.h"
+
 namespace {
 
 enum probe_result { probe_found, probe_missing, probe_stop };
@@ -40,23 +43,31 @@ probe_result try_in(const std::string& prefix, const char* word, std::string* fo
   return probe_missing;
 }
 
+// One lookup along PATH: the word, and what the last directory tried gave.
+struct path_lookup {
+  const char* word = nullptr;
+  std::string* found = nullptr;
+  probe_result result = probe_missing;
+};
+
+int try_path_directory(const std::string& prefix, void* context) {
+  auto* lookup = static_cast<path_lookup*>(context);
+  lookup->result = try_in(prefix, lookup->word, lookup->found);
+  return lookup->result != probe_missing;
+}
+
 }  // namespace
 
 int lookup_program(const char* word, const char* path_list, std::string* found) {
   if (!word[0]) return 0;
-  probe_result r = try_in("", word, found);
-  if (r != probe_missing) return r == probe_found;
-  if (word[0] == '/' || !path_list) return 0;
-  // The whole PATH, however long; each element is its own string, so nothing is cut.
-  for (const char* p = path_list; *p;) {
-    const char* end = std::strchr(p, ':');
-    if (!end) end = p + std::strlen(p);
-    std::string dir(p, end);
-    p = *end ? end + 1 : end;
-    if (dir.empty()) continue;
-    if (dir.back() != '/') dir += '/';
-    r = try_in(dir, word, found);
+  // A word from the root names its place; any other word is tried in the current directory
+  // only when nobody but the user (or root) can have put a program there.
+  if (word[0] == '/' || directory_is_trusted(".")) {
+    probe_result r = try_in("", word, found);
     if (r != probe_missing) return r == probe_found;
   }
-  return 0;
+  if (word[0] == '/') return 0;
+  path_lookup lookup{word, found};
+  path_walk(path_list, try_path_directory, &lookup);
+  return lookup.result == probe_found;
 }

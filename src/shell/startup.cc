@@ -24,7 +24,9 @@ unsigned char* allocate_or_die(size_t size) {
 // The menu into shell.menu, and the colours its directives set into shell.foreground and
 // shell.background; a menu that cannot be had is a fatal exit.
 menu_item* load_menu_file(const char* name) {
-  int rc = menu_file_load(name, &shell.menu);
+  // The default name, not one the user gave, is looked for here only in a trusted directory.
+  int named = name != default_menu_name;
+  int rc = menu_file_load(name, &shell.menu, nullptr, nullptr, named);
   if (rc == menu_not_found) fatal_exit2(menu_load_error(rc), name);
   if (rc != menu_loaded) fatal_exit(menu_load_error(rc));
   shell.foreground = shell.menu.foreground;

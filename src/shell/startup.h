@@ -4,12 +4,14 @@
 
 #include "menu/menu_item.h"
 
-constexpr const char* default_menu_name = "vurudoza.asc";
+// One object in every file that includes this, so a caller can tell it by its address.
+inline constexpr char default_menu_name[] = "vurudoza.asc";
 // The bar where the colour formula would give the normal attribute: black on light grey.
 constexpr uint16_t fallback_highlight_attr = 0x70;
 
 // Reads the options (any -F<n> or -B<n> in a word that begins with "-", and an M before them that
-// turns the mouse off) and returns the menu file name (the first word without "-").
+// turns the mouse off) and returns the menu file name (the first word without "-"), or
+// default_menu_name itself when no word names one.
 const char* parse_command_line(int argc, char** argv);
 // Builds exchange_path from the current directory and creates the empty exchange file.
 void make_exchange_file();

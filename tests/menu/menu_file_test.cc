@@ -266,13 +266,6 @@ TEST_F(MenuFilePosix, LongPathAndLongCandidates) {
   EXPECT_EQ(0, find_menu_file(std::string(5000, 'n').c_str(), &found));
 }
 
-TEST_F(MenuFilePosix, NextPathEntry) {
-  std::string list = "a::b:", out;
-  std::string got;
-  while (next_path_entry(&list, &out)) got += "[" + out + "]";
-  EXPECT_EQ("[a][][b]", got);
-}
-
 TEST_F(MenuFilePosix, ADirectoryNamedLikeTheMenuReadsAsEmpty) {
   std::filesystem::create_directory(root_ + "/a/vurudoza.asc");
   std::string name = root_ + "/a/vurudoza.asc";

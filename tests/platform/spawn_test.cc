@@ -119,6 +119,61 @@ TEST_F(Spawn, LookupOrderAndWhereTheWalkStops) {
   EXPECT_EQ(0, lookup_program("both", nullptr, &found));
 }
 
+// A program word is taken from the current directory only when nobody but the user or root
+// can have put it there; otherwise the one along PATH is found, or nothing.
+TEST_F(Spawn, CurrentDirectoryIsSearchedOnlyWhenTrusted) {
+  make_dir("bin");
+  make_file("bin/both");
+  make_file("both");
+  make_file("only_here");
+  const std::string bin = dir + "/bin";
+  static const struct {
+    mode_t mode;
+    bool trusted;
+  } modes[] = {{0700, true},   {0755, true},  {0777, false},
+               {01777, false}, {0757, false}, {0703, false}};
+  for (const auto& m : modes) {
+    ASSERT_EQ(0, chmod(dir.c_str(), m.mode));
+    std::string found;
+    ASSERT_EQ(1, lookup_program("both", bin.c_str(), &found)) << std::oct << m.mode;
+    EXPECT_EQ(m.trusted ? "both" : bin + "/both", found) << std::oct << m.mode;
+    EXPECT_EQ(m.trusted, lookup_program("only_here", bin.c_str(), &found) == 1)
+        << std::oct << m.mode;
+    EXPECT_EQ(m.trusted, lookup_program("./only_here", "", &found) == 1) << std::oct << m.mode;
+    // A word from the root names its place whatever the current directory is.
+    EXPECT_EQ(1, lookup_program((dir + "/only_here").c_str(), "", &found)) << std::oct << m.mode;
+  }
+  if (geteuid() == 0) {
+    // A group that may write and is not the user's own private group: untrusted likewise.
+    ASSERT_EQ(0, chmod(dir.c_str(), 0775));
+    ASSERT_EQ(0, chown(dir.c_str(), 0, getegid() + 54321));
+    std::string found;
+    ASSERT_EQ(1, lookup_program("both", bin.c_str(), &found));
+    EXPECT_EQ(bin + "/both", found);
+  }
+  chmod(dir.c_str(), 0700);
+}
+
+// The planted program is not run: the one along PATH is.
+TEST_F(Spawn, PlantedProgramInAWritableCurrentDirectoryDoesNotRun) {
+  write_file(dir + "/scripted_child", "#!/bin/sh\necho planted > \"$VZ_CHILD_LOG\"\n");
+  chmod((dir + "/scripted_child").c_str(), 0755);
+  const char* old = std::getenv("PATH");
+  std::string old_path = old ? old : "";
+  setenv("PATH", programs.c_str(), 1);
+  ASSERT_EQ(0, chmod(dir.c_str(), 0777));
+  lookup_forget();  // each run as a choice of its own, as the shell forgets between choices
+  EXPECT_EQ(0, run({"scripted_child", "s"}));
+  EXPECT_EQ("s\n", log());
+  ASSERT_EQ(0, chmod(dir.c_str(), 0755));
+  lookup_forget();
+  EXPECT_EQ(0, run({"scripted_child", "s"}));
+  EXPECT_EQ("planted\n", log()) << "a trusted directory's program runs first";
+  setenv("PATH", old_path.c_str(), 1);
+  chmod(dir.c_str(), 0700);
+  lookup_forget();
+}
+
 TEST_F(Spawn, LongPathIsWalkedToTheEnd) {
   std::string path;
   for (int i = 0; i < 300; ++i) path += dir + "/nowhere" + std::to_string(i) + ":";

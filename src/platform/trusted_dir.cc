@@ -1,0 +1,53 @@
+// The trust rule for a directory: who owns it and who else may write to it.
+#include "platform/trusted_dir.h"
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+// Far more accounts than a machine's own files hold; a directory service that lists more is
+// not read to its end, and the group then counts as shared.
+constexpr int account_limit = 10000;
+
+}  // namespace
+
+int trust_verdict(uid_t owner, mode_t mode, uid_t user, int group_private) {
+  if (owner != user && owner != 0) return 0;
+  if (mode & S_IWOTH) return 0;
+  // A user private group (one group per user, no other members) writing is the user writing.
+  if ((mode & S_IWGRP) && !group_private) return 0;
+  return 1;
+}
+
+int group_is_private(gid_t gid, uid_t user) {
+  const passwd* pw = getpwuid(user);
+  if (!pw || pw->pw_gid != gid) return 0;
+  std::string name = pw->pw_name;  // getpwent below reuses the buffer
+  const group* gr = getgrgid(gid);
+  if (!gr) return 0;
+  for (char** member = gr->gr_mem; member && *member; ++member)
+    if (name != *member) return 0;
+  int verdict = 1;
+  setpwent();
+  for (int seen = 0; const passwd* other = getpwent(); ++seen) {
+    if (seen == account_limit || (other->pw_gid == gid && other->pw_uid != user)) {
+      verdict = 0;
+      break;
+    }
+  }
+  endpwent();
+  return verdict;
+}
+
+int directory_is_trusted(const char* path) {
+  struct stat st {};
+  if (stat(path, &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
+  uid_t user = geteuid();
+  int group_private = (st.st_mode & S_IWGRP) ? group_is_private(st.st_gid, user) : 0;
+  return trust_verdict(st.st_uid, st.st_mode, user, group_private);
+}
