@@ -1,6 +1,9 @@
 // Run and wait: starts a program with its arguments and waits for it to end.
 #pragma once
 
+// The run status of a child ended by SIGINT or SIGQUIT (Ctrl-C, Ctrl-\).
+constexpr int run_status_interrupted = 256;
+
 // argv[0] is the program word; argv ends with nullptr. Returns the run status: -1 when nothing
 // was started, else the exit code plus 256 x how the child ended (1: SIGINT or SIGQUIT),
 // or 512 + the signal number for any other signal.

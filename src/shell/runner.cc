@@ -105,7 +105,8 @@ int run_item(menu_item* item) {
     } else {
       status = run_words(item->command, nullptr);
     }
-    if (item->id > 99 || status < 1) return status;
+    // Ctrl-C or Ctrl-\ ends the step as 0 does: a program that keeps failing can be left.
+    if (item->id > 99 || status < 1 || status == run_status_interrupted) return status;
     shell.chain_flag = 1;
     if (status == 99) {
       if (!read_request()) {
@@ -116,8 +117,8 @@ int run_item(menu_item* item) {
       again = 1;
       continue;
     }
-    // A status of 256 or more is how the child ended, not an id. At the depth bound a hand-over
-    // is treated like one to an id no item has, so the chain goes on without nesting deeper.
+    // A status above 256 is how the child ended, not an id. At the depth bound a hand-over is
+    // treated like one to an id no item has, so the chain goes on without nesting deeper.
     if (status < 256 && shell.run_depth < run_depth_limit) {
       if (menu_item* other = find_other(item, status)) run_item(other);
     }

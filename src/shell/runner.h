@@ -5,9 +5,10 @@
 
 constexpr int run_depth_limit = 64;  // nested hand-overs before the chain stops nesting
 
-// Runs item and whatever it hands over to; returns when its own program ends below 1 (or after
-// one run of a plain item), with the run status of that last run: -1 when its program could
-// not be started, 0 for a command with nothing to run.
+// Runs item and whatever it hands over to; returns when its own program ends below 1 or is
+// stopped by Ctrl-C or Ctrl-\ (run_status_interrupted), or after one run of a plain item, with
+// the run status of that last run: -1 when its program could not be started, 0 for a command
+// with nothing to run.
 int run_item(menu_item* item);
 // Splits text into words and runs it; returns the run status (-1: nothing started).
 int run_command_line(const char* text);

@@ -129,15 +129,24 @@ TEST_F(Fault, OtherDeadlySignalsStillGiveTheTerminalBack) {
   }
 }
 
-// Ctrl+C typed while a child runs is the child's: it ends the child (status 256), not the shell.
-TEST_F(Fault, CtrlCTypedForAChildEndsOnlyTheChild) {
-  write_menu(three_items, "a 1 0 readline\n");
+// Ctrl+C and Ctrl+\ typed while a child runs are the child's: they end the child (status 256),
+// not the shell, and that ends the child's step as 0 would, at both levels of a hand-over.
+TEST_F(Fault, CtrlCAndCtrlBackslashTypedForAChildEndItsStep) {
+  // Alpha hands over to Beta, which waits for a line; Ctrl+C ends Beta, so Alpha runs again
+  // and waits for a line; Ctrl+\ ends Alpha, and the menu comes back.
+  write_menu(three_items, "a 1 6\nb 1 0 readline\na 1 0 readline\n");
   start();
-  ASSERT_TRUE(reach(this, in_child)) << log();
+  ASSERT_TRUE(wait_menu("Alpha"));
+  std::string path = dir + "/" + exchange_files().at(0);
+  pty_send(&s, "\r");
+  ASSERT_TRUE(wait_log("b [-e1") && pty_wait_until(&s, [&] { return terminal_cooked(s); }))
+      << log();
   pty_send(&s, "\x03");
-  // 256 matches no item, so the chain-aware item runs again, then the menu comes back.
-  ASSERT_TRUE(wait_log("a [-e3")) << log();
-  ASSERT_TRUE(wait_menu("Alpha")) << pty_screen(&s);
+  ASSERT_TRUE(wait_log("a [-e3") && pty_wait_until(&s, [&] { return terminal_cooked(s); }))
+      << log();
+  pty_send(&s, "\x1c");
+  ASSERT_TRUE(wait_menu("Alpha")) << pty_screen(&s) << log();
+  EXPECT_EQ("a [-e0" + path + "]\nb [-e1" + path + "]\na [-e3" + path + "]\n", log());
   escape_ends_cleanly();
 }
 
