@@ -1,5 +1,7 @@
 // The shell as a whole process, on the paths that end before the terminal is taken over.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -67,4 +69,50 @@ TEST_F(ShellProcess, HelpAndVersionAreTheOnlyLongWords) {
   EXPECT_EQ("can't find nomenu", r.err);
   r = run({"--helpme"}, {"PATH=/nonexistent"});
   EXPECT_EQ("can't find vurudoza.asc", r.err);
+}
+
+// The default menu is taken from the current directory only when nobody but the user or root can
+// write there; a menu named on the command line is read as named. How the start ends tells which
+// file was read: the blank one here ends with "no commands defined", the good one along PATH gets
+// as far as the terminal.
+TEST_F(ShellProcess, DefaultMenuInAnUntrustedDirectoryIsPassedOver) {
+  const std::string here = dir_ + "/here", menus = dir_ + "/menus";
+  ASSERT_EQ(0, mkdir(here.c_str(), 0700));
+  ASSERT_EQ(0, mkdir(menus.c_str(), 0755));
+  write_file(here + "/vurudoza.asc", "\n");
+  write_file(menus + "/vurudoza.asc", "1 One one\n");
+  const std::string loaded_path_menu = "vurudoza: standard input is not a terminal\n";
+  static const struct {
+    mode_t mode;
+    std::vector<std::string> args;
+    bool path_has_menu;
+    std::string err;
+  } cases[] = {
+      {0700, {}, true, "no commands defined\n"},  // trusted: the file here
+      {0755, {"-F3"}, true, "no commands defined\n"},
+      {0777, {}, true, loaded_path_menu},  // others may write: PATH's
+      {01777, {"-F3"}, true, loaded_path_menu},
+      {0757, {}, true, loaded_path_menu},
+      {0777, {}, false, "can't find vurudoza.asc"},  // the message names the default as ever
+      {0777, {"vurudoza.asc"}, true, "no commands defined\n"},  // named: read as named
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.mode << " " << c.args.size() << " words");
+    ASSERT_EQ(0, chmod(here.c_str(), c.mode));
+    std::vector<std::string> argv = c.args;
+    argv.insert(argv.begin(), shell_binary);
+    process_result r =
+        run_process(argv, here, {"PATH=" + (c.path_has_menu ? menus : dir_ + "/nowhere")});
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ(c.err, r.err);
+    EXPECT_EQ(std::vector<std::string>{"vurudoza.asc"}, list_dir(here)) << "left behind";
+  }
+  if (geteuid() == 0) {
+    // A group that may write and is not the user's private group: passed over likewise.
+    ASSERT_EQ(0, chmod(here.c_str(), 0775));
+    ASSERT_EQ(0, chown(here.c_str(), 0, getegid() + 54321));
+    process_result r = run_process({shell_binary}, here, {"PATH=" + menus});
+    EXPECT_EQ(loaded_path_menu, r.err);
+  }
+  chmod(here.c_str(), 0700);
 }
