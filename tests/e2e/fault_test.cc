@@ -206,6 +206,23 @@ TEST_F(Fault, UnwritableDirectoryStillRunsWithoutAnExchangeFile) {
   escape_ends_cleanly();
 }
 
+// A program planted in a current directory that others may write to is not run, neither for an
+// item nor for a request from slot 1: the one along PATH is.
+TEST_F(Fault, ProgramPlantedInAWritableCurrentDirectoryDoesNotRun) {
+  write_file(dir + "/scripted_child", "#!/bin/sh\necho planted >> \"$VZ_CHILD_LOG\"\n");
+  chmod((dir + "/scripted_child").c_str(), 0755);
+  write_menu("5 \"Chain\" \"scripted_child c\"\n", "c 1 99 write scripted_child r\n");
+  ASSERT_EQ(0, chmod(dir.c_str(), 0777));
+  start();
+  ASSERT_TRUE(wait_menu("Chain")) << pty_screen(&s);
+  std::string path = dir + "/" + exchange_files().at(0);
+  pty_send(&s, "\r");
+  ASSERT_TRUE(wait_log("c [-e3")) << log();
+  ASSERT_TRUE(wait_menu("Chain")) << pty_screen(&s);
+  EXPECT_EQ("c [-e0" + path + "]\nr\nc [-e3" + path + "]\n", log());
+  escape_ends_cleanly();
+}
+
 TEST_F(Fault, PathOfTenThousandCharactersIsSearchedToItsEnd) {
   // Many missing directories, one name longer than the system allows, then the real ones; the
   // menu file itself is found only along PATH.
