@@ -12,7 +12,7 @@ struct dos_time {
 };
 
 // The services behind the functions below; the POSIX table is active unless a test installs
-// its own.
+// its own. A file created is the user's alone (mode 0600), whatever the umask.
 struct dos_ops {
   int (*current_directory)(std::string* out);  // 0, or a negated error
   int (*major_version)();
@@ -23,10 +23,11 @@ struct dos_ops {
   int (*write)(int handle, const void* buffer, unsigned count);
   uint32_t (*seek)(int handle, uint32_t position);  // position reached, 0 on failure
   int (*close)(int handle);
-  int (*remove)(const char* path);  // 0, or -1
+  int (*remove)(const char* path);  // a file, or an empty directory: 0, or -1
   dos_time (*time_of_day)();
   int (*find_first)(const char* name);  // 0 when any entry (directories too) has that name
   const char* (*getenv)(const char* name);
+  int (*is_file)(int handle);  // 1 for a plain file; 0 for a FIFO, a terminal, a directory...
 };
 
 extern const dos_ops posix_dos_ops;
@@ -71,4 +72,7 @@ inline int dos_find_first(const char* name) {
 }
 inline const char* dos_getenv(const char* name) {
   return dos().getenv(name);
+}
+inline int dos_is_file(int h) {
+  return dos().is_file(h);
 }

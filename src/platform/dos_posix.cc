@@ -1,5 +1,7 @@
 // The DOS services carried out with POSIX calls.
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/exit_signal.h"
 
 namespace {
 
@@ -35,10 +38,17 @@ int posix_major_version() {
   return 7;
 }
 
+// The umask may have taken the user's own read or write bit away (0277, 0777): a file the shell
+// creates for its programs to write is theirs to read and write, and nobody else's.
+void make_private(int fd) {
+  fchmod(fd, 0600);
+}
+
 int posix_create_unique(std::string* dir) {
   std::string templ = *dir + "vzXXXXXX";
-  int fd = mkstemp(templ.data());  // mode 0600
+  int fd = mkstemp(templ.data());
   if (fd < 0) return neg_errno();
+  make_private(fd);
   *dir = templ;
   return fd;
 }
@@ -47,30 +57,69 @@ int posix_create(const char* path) {
   int fd;
   do fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   while (fd < 0 && errno == EINTR);
-  return fd < 0 ? neg_errno() : fd;
+  if (fd < 0) return neg_errno();
+  make_private(fd);
+  return fd;
 }
 
 int posix_open(const char* path, int mode) {
   int flags = (mode & 3) == 1 ? O_WRONLY : (mode & 3) == 2 ? O_RDWR : O_RDONLY;
   int fd;
-  // Non-blocking for the open alone: a FIFO put where a file belongs (an exchange file
-  // replaced by a child, say) would otherwise wait for a writer that never comes. With no
-  // writer it then reads as empty; reads wait as usual once it is open.
-  do fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK);
+  // Non-blocking, so a FIFO put where a file belongs (an exchange file replaced by a child,
+  // say) does not wait for a writer that never comes, nor a terminal for its carrier; with no
+  // writer a FIFO then reads as empty. A terminal named as a file never becomes ours.
+  do fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return neg_errno();
-  int fl = fcntl(fd, F_GETFL);
-  if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  // Anything but a file stays non-blocking: its reads wait in posix_read, where a signal that
+  // ends the process can always end the wait.
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    int fl = fcntl(fd, F_GETFL);
+    if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  }
   return fd;
 }
 
+// Waits until fd has bytes or its end, with every signal but the faults held back except
+// inside the wait itself: a terminating signal is then acted on, never left recorded while the
+// wait goes on. Returns 0, or -1 with errno set.
+int wait_readable(int fd) {
+  sigset_t all, was;
+  fill_waitable_signals(&all);
+  sigprocmask(SIG_BLOCK, &all, &was);
+  int r = 0;
+  if (!pending_exit_signal()) {
+    pollfd p = {fd, POLLIN, 0};
+    r = ppoll(&p, 1, nullptr, &was);
+  }
+  int saved = errno;
+  sigprocmask(SIG_SETMASK, &was, nullptr);
+  check_exit_signal();
+  errno = saved;
+  return r < 0 && errno != EINTR ? -1 : 0;
+}
+
 int posix_read(int handle, void* buffer, unsigned count) {
-  ssize_t n;
-  do n = ::read(handle, buffer, count);
-  while (n < 0 && errno == EINTR);
-  // A directory opened by name reads as an empty file, the way DOS would refuse to read it.
-  if (n < 0 && errno == EISDIR) return 0;
-  return n < 0 ? neg_errno() : static_cast<int>(n);
+  for (;;) {
+    ssize_t n = ::read(handle, buffer, count);
+    if (n >= 0) return static_cast<int>(n);
+    // A directory opened by name reads as an empty file, the way DOS would refuse to read it.
+    if (errno == EISDIR) return 0;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      if (wait_readable(handle) != 0) return neg_errno();
+      continue;
+    }
+    if (errno != EINTR) return neg_errno();
+    // Interrupted: a signal that ends the process is acted on before the read is tried again.
+    check_exit_signal();
+  }
+}
+
+int posix_is_file(int handle) {
+  struct stat st {};
+  if (fstat(handle, &st) != 0) return neg_errno();
+  return S_ISREG(st.st_mode) ? 1 : 0;
 }
 
 int posix_write(int handle, const void* buffer, unsigned count) {
@@ -95,8 +144,12 @@ int posix_close(int handle) {
   return ::close(handle) < 0 ? neg_errno() : 0;
 }
 
+// unlink and rmdir only, so a signal handler may call it. An empty directory at the path goes
+// too (a child may have put one where the exchange file was); rmdir leaves any other.
 int posix_remove(const char* path) {
-  return ::unlink(path) < 0 ? -1 : 0;
+  if (::unlink(path) == 0) return 0;
+  if (errno != EISDIR && errno != EPERM) return -1;
+  return ::rmdir(path) < 0 ? -1 : 0;
 }
 
 dos_time posix_time_of_day() {
@@ -134,7 +187,8 @@ const dos_ops posix_dos_ops = {posix_current_directory,
                                posix_remove,
                                posix_time_of_day,
                                posix_find_first,
-                               posix_getenv};
+                               posix_getenv,
+                               posix_is_file};
 
 void dos_use(const dos_ops* ops) {
   active = ops;

@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <initializer_list>
+
 #include "platform/console.h"
 
 namespace {
@@ -11,6 +13,7 @@ namespace {
 volatile sig_atomic_t exit_signal = 0;
 void (*volatile exit_cleanup)() = nullptr;
 void (*volatile crash_restore)() = nullptr;
+volatile sig_atomic_t deferred = 0;
 
 }  // namespace
 
@@ -45,8 +48,23 @@ void end_by_signal_now(int sig) {
   exit_by_signal(sig);
 }
 
+void exit_signal_defer(int on) {
+  deferred = on;
+}
+
+void exit_signal_arrived(int sig) {
+  if (!deferred) end_by_signal_now(sig);
+  record_exit_signal(sig);
+}
+
+void fill_waitable_signals(sigset_t* set) {
+  sigfillset(set);
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) sigdelset(set, sig);
+}
+
 void exit_signal_reset() {
   exit_signal = 0;
+  deferred = 0;
   exit_cleanup = nullptr;
   crash_restore = nullptr;
 }

@@ -1,6 +1,7 @@
 // The record of a signal that ends the process, and the one place that acts on it: the
 // terminal given back, the caller's cleanup run, then the end by that signal.
 #pragma once
+#include <signal.h>
 
 // The recorded terminating signal, or 0.
 int pending_exit_signal();
@@ -21,5 +22,15 @@ void set_crash_restore(void (*fn)());
 // outside does it come back, and then the process ends with the status a shell would show.
 // Async-signal-safe.
 [[noreturn]] void exit_by_signal(int sig);
-// Forgets the recorded signal and both callbacks.
+// While on (a child runs and is to be told first), exit_signal_arrived records its signal
+// instead of ending the process.
+void exit_signal_defer(int on);
+// For the handlers of signals that end the process: while deferred records sig, otherwise ends
+// the process at once as end_by_signal_now does. Async-signal-safe.
+void exit_signal_arrived(int sig);
+// Fills set with every signal except the faults of the process itself (SIGSEGV and the like),
+// which cannot be held back: what a wait blocks everywhere but in the wait, so that a signal
+// recorded after the last look at the record still wakes it.
+void fill_waitable_signals(sigset_t* set);
+// Forgets the recorded signal, the deferral and both callbacks.
 void exit_signal_reset();

@@ -36,8 +36,10 @@ int slot_open(const char* path, int mode) {
   }
   int handle = dos_open(path, mode);
   if (handle < 0) return -1;
-  // A short file holds no header, so no slots: the reset header stays as it is.
-  if (read_full(handle, bytes, size) != size) {
+  // A FIFO, a terminal or a directory put where the file was holds no slots: one is never read,
+  // since it could keep the shell waiting or take the user's keys. A short file holds no
+  // header, so no slots either; the reset header stays as it is.
+  if (dos_is_file(handle) != 1 || read_full(handle, bytes, size) != size) {
     dos_close(handle);
     return -1;
   }

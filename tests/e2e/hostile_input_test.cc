@@ -1,7 +1,9 @@
 // Hostile files: huge, binary and cut-up menu files, damaged exchange files, and requests full
 // of control bytes and shell metacharacters, which must reach the program as plain words.
+#include <fcntl.h>
 #include <gtest/gtest.h>
-
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -180,4 +182,61 @@ TEST_F(HostileFiles, RequestWithShellMetacharactersAndControlBytesIsOnlyWords) {
             log());
   escape_ends_cleanly();
   EXPECT_EQ((std::vector<std::string>{"log", "menu.asc", "plan"}), list_dir(dir));
+}
+
+// A child that leaves, where the exchange file was, a FIFO that a process of its own keeps open
+// for writing, or a link to the terminal: neither is read (a read would wait for ever, or take
+// the user's keys), so the item runs again as after an unreadable request, its program gets the
+// line typed for it, and SIGTERM still ends the shell at once.
+TEST_F(HostileFiles, ExchangeFileThatWouldKeepTheShellWaitingIsNotRead) {
+  static const char* const ops[] = {"heldfifo", "ttylink"};
+  for (const char* op : ops) {
+    SCOPED_TRACE(op);
+    unlink(log_path.c_str());
+    write_menu("5 \"Chain\" \"scripted_child c\"\n",
+               std::string("c 1 99 ") + op + "\nc 1 0 readline\nc 1 0 readline\n");
+    start();
+    ASSERT_TRUE(wait_menu("Chain"));
+    std::string path = dir + "/" + exchange_files().at(0);
+    pty_send(&s, "\r");
+    std::string twice = "c [-e0" + path + "]\nc [-e0" + path + "]\n";
+    ASSERT_TRUE(wait_log(twice) && pty_wait_until(&s, [&] { return terminal_cooked(s); })) << log();
+    pty_send(&s, "typed\r");
+    ASSERT_TRUE(wait_log("c: read=typed\n")) << log();
+    ASSERT_TRUE(wait_menu("Chain")) << pty_screen(&s);
+    pty_send(&s, "\r");
+    ASSERT_TRUE(wait_log("c [-e0" + path + "]\nc: read=typed\nc [-e0") &&
+                pty_wait_until(&s, [&] { return terminal_cooked(s); }))
+        << log();
+    kill(s.pid, SIGTERM);
+    // At once: the bound is only there to tell a hang from an end.
+    ASSERT_TRUE(pty_wait_exit(&s, 1000)) << "still running";
+    expect_ended_by(SIGTERM);
+  }
+}
+
+// A menu file that is a FIFO whose writer never writes, or the terminal itself, keeps the
+// shell reading; a terminating signal still ends it at once, with nothing left behind.
+TEST_F(HostileFiles, MenuFileThatKeepsTheShellReadingStillEndsOnASignal) {
+  std::string fifo = dir + "/menu-fifo";
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  static const struct {
+    const char* menu;
+    int sig;
+  } cases[] = {{"menu-fifo", SIGTERM},
+               {"menu-fifo", SIGHUP},
+               {"/dev/tty", SIGTERM},
+               {"/dev/tty", SIGHUP},
+               {"/dev/tty", SIGINT}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.menu << " " << c.sig);
+    start(options({c.menu}));
+    ASSERT_TRUE(wait_sleeping(s.pid, 5000));
+    kill(s.pid, c.sig);
+    ASSERT_TRUE(pty_wait_exit(&s, 1000)) << "still reading";
+    expect_ended_by(c.sig);
+  }
+  close(writer);
 }

@@ -18,8 +18,15 @@
 //   probe         logs what the exchange file is: "NAME: exchange size=S mode=M" (octal), or
 //                 "NAME: exchange missing"
 //   fifo          the exchange file is replaced by a FIFO that nobody writes
+//   heldfifo      the same, and a process of its own keeps the FIFO open for writing for 10 s
+//   ttylink       the exchange file is replaced by a symbolic link to its terminal
+//   dir           the exchange file is replaced by an empty directory
+//   fulldir       the same, with a file "kept" in it
+//   trap N...     logs "NAME: got-N" and exits 0 when one of these signals comes; waits for it
+//   ignore N...   ignores these signals, then waits (at most 20 s, like trap)
 //   slot OFF LEN TEXT  the exchange file is the header with slot 1 at OFF for LEN bytes (any
 //                 values, true or not), followed by TEXT
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,6 +85,45 @@ void probe_exchange(const std::string& path) {
 void on_term(int) {
   append_log(name + ": got-TERM");
   _exit(0);
+}
+
+void on_trapped(int sig) {
+  append_log(name + ": got-" + std::to_string(sig));
+  _exit(0);
+}
+
+// Each signal number in text gets fn as its handler.
+void handle_each(const std::string& text, void (*fn)(int)) {
+  std::istringstream in(text);
+  for (int sig; in >> sig;) signal(sig, fn);
+}
+
+[[noreturn]] void wait_for_signals() {
+  alarm(20);  // a shell that never passes the signal on fails the test, not hangs it
+  for (;;) pause();
+}
+
+// The FIFO outlives this child: a process of its own holds it open for writing, away from the
+// terminal, and gives up after a while so that nothing is left behind for long.
+void hold_fifo(const std::string& path) {
+  if (fork() != 0) return;
+  setsid();
+  for (int fd = 0; fd < 3; ++fd) close(fd);
+  if (open(path.c_str(), O_RDWR) < 0) _exit(1);
+  sleep(10);
+  _exit(0);
+}
+
+int replace_exchange(const std::string& path, const std::string& op) {
+  if (unlink(path.c_str()) != 0) return 121;
+  if (op == "fifo" || op == "heldfifo") {
+    if (mkfifo(path.c_str(), 0600) != 0) return 121;
+    if (op == "heldfifo") hold_fifo(path);
+  }
+  if (op == "ttylink" && (!ttyname(0) || symlink(ttyname(0), path.c_str()) != 0)) return 121;
+  if ((op == "dir" || op == "fulldir") && mkdir(path.c_str(), 0700) != 0) return 121;
+  if (op == "fulldir") std::ofstream(path + "/kept") << "kept\n";
+  return 0;
 }
 
 void log_signal_state() {
@@ -148,12 +194,15 @@ int main(int argc, char** argv) {
     if (op == "term") {
       signal(SIGTERM, on_term);
       kill(getppid(), SIGTERM);
-      alarm(20);  // a shell that never passes the signal on fails the test, not hangs it
-      for (;;) pause();
+      wait_for_signals();
     }
     if (op == "probe") probe_exchange(exchange);
-    if (op == "fifo" && (unlink(exchange.c_str()) != 0 || mkfifo(exchange.c_str(), 0600) != 0))
-      return 121;
+    for (const char* replaced : {"fifo", "heldfifo", "ttylink", "dir", "fulldir"})
+      if (op == replaced && replace_exchange(exchange, op) != 0) return 121;
+    if (op == "trap" || op == "ignore") {
+      handle_each(text, op == "trap" ? on_trapped : SIG_IGN);
+      wait_for_signals();
+    }
     if (op == "slot") {
       std::istringstream fields(text);
       uint32_t offset = 0;

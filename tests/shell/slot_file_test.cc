@@ -1,8 +1,11 @@
 // The slot file reader, the header coding and the vurudoza-slot tool.
 #include "shell/slot_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -163,6 +166,44 @@ TEST_F(SlotFile, CreateWritesAnEmptyHeader) {
   EXPECT_EQ(slot_file({}, slot_header_size), test_dos.files["/x"]);
   test_dos.fail_create = 13;
   EXPECT_EQ(-1, slot_open("/y", 1));
+}
+
+// Only a plain file at the exchange path is read. A FIFO whose writer stays, or a link to a
+// terminal, would keep the shell waiting (or take the user's keys): each holds no slots and is
+// refused at once, in a child so that a hang fails the test rather than stopping the suite.
+TEST(SlotFileOnDisk, OnlyAPlainFileIsRead) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/file", slot_file({{1, 386, 2}}, 388));
+  ASSERT_EQ(0, symlink("file", (dir + "/link").c_str()));
+  ASSERT_EQ(0, mkfifo((dir + "/fifo").c_str(), 0600));
+  int writer = open((dir + "/fifo").c_str(), O_RDWR);
+  ASSERT_GE(writer, 0);
+  int master = -1, slave = -1;
+  ASSERT_EQ(0, openpty(&master, &slave, nullptr, nullptr, nullptr));
+  ASSERT_EQ(0, symlink(ttyname(slave), (dir + "/tty").c_str()));
+  ASSERT_EQ(0, mkdir((dir + "/dir").c_str(), 0700));
+  const struct {
+    const char* name;
+    int opened;
+  } cases[] = {{"file", 1}, {"link", 1}, {"fifo", 0}, {"tty", 0}, {"dir", 0}};
+  for (const auto& c : cases) {
+    std::string path = dir + "/" + c.name;
+    pid_t pid = fork_call([path] {
+      shell_state_reset();
+      dos_use(nullptr);
+      int h = slot_open(path.c_str(), 0);
+      return h >= 0 ? 1 : 0;
+    });
+    int status = wait_ended(pid, 2000);
+    EXPECT_NE(-1, status) << c.name << ": still reading";
+    if (status == -1) continue;
+    EXPECT_TRUE(WIFEXITED(status)) << c.name;
+    EXPECT_EQ(c.opened, WEXITSTATUS(status)) << c.name;
+  }
+  close(writer);
+  close(master);
+  close(slave);
+  remove_tree(dir);
 }
 
 // The tool, run as a program on real files.

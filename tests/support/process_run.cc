@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,6 +85,35 @@ process_result run_in_child(const std::function<void()>& fn) {
     std::fflush(stdout);
     _exit(0);
   });
+}
+
+pid_t fork_call(const std::function<int()>& fn) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(fn());
+  return pid;
+}
+
+int wait_ended(pid_t pid, int timeout_ms) {
+  for (int waited = 0;; waited += 5) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    if (waited >= timeout_ms) break;
+    usleep(5000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+bool wait_sleeping(pid_t pid, int timeout_ms) {
+  for (int waited = 0; waited <= timeout_ms; waited += 2) {
+    std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    size_t close = stat.rfind(')');
+    if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S')
+      return true;
+    usleep(2000);
+  }
+  return false;
 }
 
 std::string make_temp_dir() {

@@ -1,6 +1,8 @@
 // Runs a program, or a piece of code in a child process, to its end with pipes for its output:
 // for start-up paths that need no terminal and for the paths that end the process.
 #pragma once
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +22,15 @@ process_result run_process(const std::vector<std::string>& argv, const std::stri
 // test sees its exact status and bytes. Whatever fn wants checked it prints on stdout: checks
 // made in the child are not seen by the test.
 process_result run_in_child(const std::function<void()>& fn);
+
+// Starts fn in a forked child, which then exits with fn's result: for code that may block or
+// end the process by a signal. Returns the pid, or -1 when fork failed.
+pid_t fork_call(const std::function<int()>& fn);
+// The child's wait status once it has ended, or -1 when it had not ended within timeout_ms (it
+// is then killed and reaped, so a hang fails the test and not the suite).
+int wait_ended(pid_t pid, int timeout_ms);
+// Until the process sleeps in a blocking call (its /proc state is S); false after timeout_ms.
+bool wait_sleeping(pid_t pid, int timeout_ms);
 
 // A fresh directory under /tmp, removed by remove_tree.
 std::string make_temp_dir();

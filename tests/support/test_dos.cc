@@ -115,6 +115,12 @@ const char* t_getenv(const char* name) {
   return it == test_dos.env.end() ? nullptr : it->second.c_str();
 }
 
+int t_is_file(int handle) {
+  open_file* f = lookup(handle);
+  if (!f) return -EBADF;
+  return f->directory ? 0 : 1;
+}
+
 const dos_ops test_ops = {t_current_directory,
                           t_major_version,
                           t_create_unique,
@@ -127,7 +133,8 @@ const dos_ops test_ops = {t_current_directory,
                           t_remove,
                           t_time_of_day,
                           t_find_first,
-                          t_getenv};
+                          t_getenv,
+                          t_is_file};
 
 }  // namespace
 
