@@ -3,11 +3,13 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/select.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "platform/console.h"
@@ -32,14 +34,18 @@ bool arguments_fit(char* const* argv) {
   return true;
 }
 
+// How long a child told to end, because the shell is ending, is waited for before the shell
+// ends without it.
+constexpr long child_grace_ms = 2000;
+
 void on_child(int) {}
 
 // The child being waited for, so its own signals to the shell are told apart.
 volatile sig_atomic_t waited_child = 0;
 
-// Ctrl-C typed on the terminal reaches the whole foreground group and is the child's business,
-// as is a SIGINT the child sends its group or the shell; one sent to the shell by any other
-// process (kill) asks it to end, like SIGTERM. The kernel marks the terminal's signals
+// Ctrl-C and Ctrl-\ typed on the terminal reach the whole foreground group and are the child's,
+// as is a SIGINT or SIGQUIT the child sends its group or the shell; one sent to the shell by any
+// other process (kill) asks it to end, like SIGTERM. The kernel marks the terminal's signals
 // SI_KERNEL; those sent by a process carry a code of 0 or below and the sender's pid.
 void on_interrupt(int sig, siginfo_t* info, void*) {
   if (info && info->si_code <= 0 && info->si_pid != waited_child) record_exit_signal(sig);
@@ -52,54 +58,49 @@ struct wait_guard {
   sigset_t old_mask{};
 };
 
-// The shell ignores Ctrl-C and Ctrl-\ while the child has the terminal: they are the child's.
-// SIGCHLD, SIGTERM, SIGHUP and SIGINT stay blocked except inside sigsuspend, so none of them
-// can slip in between the check of what was recorded and the wait.
+// While the child has the terminal every signal that would end the shell is only recorded
+// (exit_signal_defer), so the child can be told first. All of them stay blocked except inside
+// the wait itself, so none can slip in between the check of what was recorded and the wait.
 void enter_wait(wait_guard* g) {
-  struct sigaction ign {};
-  ign.sa_handler = SIG_IGN;
-  sigemptyset(&ign.sa_mask);
-  sigaction(SIGQUIT, &ign, &g->old_quit);
   struct sigaction interrupt {};
   interrupt.sa_sigaction = on_interrupt;
   sigemptyset(&interrupt.sa_mask);
   interrupt.sa_flags = SA_SIGINFO;
   sigaction(SIGINT, &interrupt, &g->old_int);
+  sigaction(SIGQUIT, &interrupt, &g->old_quit);
   struct sigaction chld {};
   chld.sa_handler = on_child;
   sigemptyset(&chld.sa_mask);
   chld.sa_flags = SA_NOCLDSTOP;
   sigaction(SIGCHLD, &chld, &g->old_chld);
   sigset_t block;
-  sigemptyset(&block);
-  sigaddset(&block, SIGCHLD);
-  sigaddset(&block, SIGTERM);
-  sigaddset(&block, SIGHUP);
-  sigaddset(&block, SIGINT);
+  fill_waitable_signals(&block);
   sigprocmask(SIG_BLOCK, &block, &g->old_mask);
+  exit_signal_defer(1);
 }
 
 void leave_wait(const wait_guard& g) {
-  // A Ctrl-C still pending goes to on_interrupt first, which leaves it to the child.
-  sigset_t interrupt;
-  sigemptyset(&interrupt);
-  sigaddset(&interrupt, SIGINT);
-  sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
+  // Signals still pending reach the wait's handlers first: a Ctrl-C is left to the child, and
+  // any other ending signal is recorded for check_exit_signal rather than acted on here.
+  sigprocmask(SIG_SETMASK, &g.old_mask, nullptr);
   sigaction(SIGCHLD, &g.old_chld, nullptr);
   sigaction(SIGQUIT, &g.old_quit, nullptr);
   sigaction(SIGINT, &g.old_int, nullptr);
-  sigprocmask(SIG_SETMASK, &g.old_mask, nullptr);
+  exit_signal_defer(0);
 }
 
-// A SIGINT the child sent just before it ended may still be pending once it is reaped: judge it
-// now, while its sender is still known, rather than after waited_child is cleared.
+// A SIGINT or SIGQUIT the child sent just before it ended may still be pending once it is
+// reaped: judge it now, while its sender is still known, rather than after waited_child is
+// cleared.
 void take_pending_interrupt() {
   sigset_t interrupt;
   sigemptyset(&interrupt);
   sigaddset(&interrupt, SIGINT);
+  sigaddset(&interrupt, SIGQUIT);
   siginfo_t info;
   timespec now = {0, 0};
-  while (sigtimedwait(&interrupt, &info, &now) == SIGINT) on_interrupt(SIGINT, &info, nullptr);
+  for (int sig; (sig = sigtimedwait(&interrupt, &info, &now)) > 0;)
+    on_interrupt(sig, &info, nullptr);
 }
 
 int spawn_child(const std::string& path, char* const* argv, pid_t* pid) {
@@ -118,25 +119,58 @@ int spawn_child(const std::string& path, char* const* argv, pid_t* pid) {
   return rc == 0 ? 0 : -1;
 }
 
+int run_status(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  int sig = WTERMSIG(status);
+  return sig == SIGINT || sig == SIGQUIT ? run_status_interrupted : 512 + sig;
+}
+
+timespec monotonic_after(long ms) {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  t.tv_sec += ms / 1000;
+  t.tv_nsec += (ms % 1000) * 1000000;
+  if (t.tv_nsec >= 1000000000) {
+    t.tv_sec += 1;
+    t.tv_nsec -= 1000000000;
+  }
+  return t;
+}
+
+// The time from now until deadline into *left; false once it has passed.
+bool time_left(const timespec& deadline, timespec* left) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  left->tv_sec = deadline.tv_sec - now.tv_sec;
+  left->tv_nsec = deadline.tv_nsec - now.tv_nsec;
+  if (left->tv_nsec < 0) {
+    left->tv_sec -= 1;
+    left->tv_nsec += 1000000000;
+  }
+  return left->tv_sec >= 0;
+}
+
 // Waits for the child alone; a stop or a continue is not an end (no WUNTRACED). A terminating
-// signal recorded for the shell is passed to the child once, and the wait goes on.
+// signal recorded for the shell is passed to the child once; from then on the child has
+// child_grace_ms to end, and a child still running after that is left (-1).
 int wait_child(pid_t pid, const sigset_t& wait_mask) {
   bool passed = false;
+  timespec deadline{};
   for (;;) {
     int sig = pending_exit_signal();
     if (sig && !passed) {
       kill(pid, sig);
       passed = true;
+      deadline = monotonic_after(child_grace_ms);
     }
     int status = 0;
     pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) {
-      if (WIFEXITED(status)) return WEXITSTATUS(status);
-      int term = WTERMSIG(status);
-      return term == SIGINT || term == SIGQUIT ? 256 : 512 + term;
-    }
+    if (r == pid) return run_status(status);
     if (r < 0 && errno != EINTR) return -1;
-    if (r == 0) sigsuspend(&wait_mask);
+    if (r != 0) continue;
+    timespec left{};
+    if (passed && !time_left(deadline, &left)) return -1;
+    pselect(0, nullptr, nullptr, nullptr, passed ? &left : nullptr, &wait_mask);
   }
 }
 
@@ -150,10 +184,7 @@ int run_and_wait(const char* program, char* const* argv) {
   wait_guard guard;
   enter_wait(&guard);
   sigset_t wait_mask = guard.old_mask;
-  sigdelset(&wait_mask, SIGCHLD);
-  sigdelset(&wait_mask, SIGTERM);
-  sigdelset(&wait_mask, SIGHUP);
-  sigdelset(&wait_mask, SIGINT);
+  for (int sig : {SIGCHLD, SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigdelset(&wait_mask, sig);
   console_release();
   pid_t pid = -1;
   int status = -1;

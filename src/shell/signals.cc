@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/dos.h"
 #include "platform/exit_signal.h"
 
 namespace {
@@ -16,12 +17,17 @@ namespace {
 // never changed in place, so a handler sees either the old path or the new one.
 char* volatile exchange_copy = nullptr;
 
+// What stands at the path now: the file, or an empty directory a child left there instead.
 void remove_noted_exchange() {
-  if (char* path = exchange_copy) unlink(path);
+  if (char* path = exchange_copy) posix_dos_ops.remove(path);
 }
 
 void on_exit_signal(int sig) {
   record_exit_signal(sig);
+}
+
+void on_other_ending(int sig) {
+  exit_signal_arrived(sig);
 }
 
 void on_crash(int sig) {
@@ -42,12 +48,25 @@ void install_signal_handlers() {
   set_exit_cleanup(remove_noted_exchange);
   // No SA_RESTART: a blocked read or wait must return so the shell can notice the signal.
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) handle(sig, on_exit_signal, 0);
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) handle(sig, on_crash, SA_RESETHAND);
-  // Every other signal whose default ends the process still ends it, with its own status and
-  // core dump, but only after the terminal is given back and the exchange file removed.
-  for (int sig : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE,
-                  SIGSYS, SIGTRAP})
+  // The shell's own faults end it at once, with the terminal given back.
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP})
     handle(sig, on_crash, SA_RESETHAND);
+  // Every other signal whose default ends the process ends the shell with its own status and
+  // core dump, after the terminal is given back and the exchange file removed: at once at the
+  // menu, and like SIGTERM while a child runs (the child told and waited for first).
+  for (int sig :
+       {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE})
+    handle(sig, on_other_ending, 0);
+#ifdef SIGPOLL
+  handle(SIGPOLL, on_other_ending, 0);
+#endif
+#ifdef SIGPWR
+  handle(SIGPWR, on_other_ending, 0);
+#endif
+#ifdef SIGSTKFLT
+  handle(SIGSTKFLT, on_other_ending, 0);
+#endif
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handle(sig, on_other_ending, 0);
 }
 
 void note_exchange_path(const char* path) {

@@ -1,10 +1,11 @@
-// Signals from outside: SIGTERM, SIGHUP and SIGINT end the shell cleanly; a crash signal, or any
-// other whose default ends the process (SIGQUIT, SIGUSR1, SIGALRM...), still gives the terminal
-// back and removes the exchange file.
+// Signals from outside: SIGTERM, SIGHUP and SIGINT end the shell cleanly; every other signal
+// whose default ends the process (SIGQUIT, SIGUSR1, SIGALRM...) ends it the same way, and a crash
+// signal still gives the terminal back and removes the exchange file.
 #pragma once
 
-// Installs the handlers and the exit cleanup. The handlers only record the signal, or for a
-// crash end the process at once; check_exit_signal acts on what they recorded.
+// Installs the handlers and the exit cleanup. The handlers only record the signal (the others
+// while a child runs, so that it is told first), or end the process at once; check_exit_signal
+// acts on what they recorded.
 void install_signal_handlers();
 // Keeps the exchange path where a signal's cleanup can reach it without allocating; "" forgets
 // it. Called outside handlers only.

@@ -129,6 +129,37 @@ TEST_F(Fault, OtherDeadlySignalsStillGiveTheTerminalBack) {
   }
 }
 
+// Every signal from outside that ends the shell while a child runs is handled as SIGTERM is:
+// the child is told (it logs which signal it got), then the shell ends by that signal with the
+// terminal restored and the exchange file removed. SIGQUIT from another process is no keyboard's
+// Ctrl+\, so it too ends the shell, like SIGINT from another process.
+TEST_F(Fault, EveryEndingSignalWhileAChildRunsIsPassedOnFirst) {
+  for (int sig : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGRTMIN}) {
+    SCOPED_TRACE(sig);
+    unlink(log_path.c_str());
+    write_menu(three_items, "a 1 0 trap " + std::to_string(sig) + "\n");
+    start();
+    ASSERT_TRUE(reach(this, in_child)) << pty_screen(&s) << log();
+    kill(s.pid, sig);
+    expect_ended_by(sig);
+    EXPECT_NE(std::string::npos, log().find("a: got-" + std::to_string(sig) + "\n")) << log();
+  }
+}
+
+// A child that ignores the signal passed on is waited for only a while: the shell still ends.
+TEST_F(Fault, ChildThatIgnoresTheEndingSignalIsNotWaitedForEver) {
+  for (int sig : {SIGTERM, SIGUSR1}) {
+    SCOPED_TRACE(sig);
+    unlink(log_path.c_str());
+    write_menu(three_items, "a 1 0 ignore " + std::to_string(sig) + "\n");
+    start();
+    ASSERT_TRUE(reach(this, in_child)) << pty_screen(&s) << log();
+    kill(s.pid, sig);
+    ASSERT_TRUE(pty_wait_exit(&s, 10000)) << "waited for the child for ever";
+    expect_ended_by(sig);
+  }
+}
+
 // Ctrl+C and Ctrl+\ typed while a child runs are the child's: they end the child (status 256),
 // not the shell, and that ends the child's step as 0 would, at both levels of a hand-over.
 TEST_F(Fault, CtrlCAndCtrlBackslashTypedForAChildEndItsStep) {
@@ -273,6 +304,60 @@ TEST_F(Fault, ExchangeFileIsThereEmptyAndPrivateWhileAChildRuns) {
     escape_ends_cleanly();
     EXPECT_FALSE(list_dir(where) == std::vector<std::string>{}) << "unreadable";
     for (const std::string& name : list_dir(where)) EXPECT_NE(0, name.compare(0, 2, "vz")) << name;
+  }
+}
+
+// The exchange file is the user's to read and write whatever the umask the shell started with.
+TEST_F(Fault, ExchangeFileIsReadableAndWritableWhateverTheUmask) {
+  write_file(log_path, "");  // the children's log stays readable under any umask
+  for (mode_t mask : {0277, 0777, 022, 077, 0}) {
+    SCOPED_TRACE(testing::Message() << std::oct << mask);
+    write_menu("5 \"Probe\" \"scripted_child c\"\n", "c 100 0 probe\n");
+    mode_t old = umask(mask);
+    start();
+    umask(old);
+    ASSERT_TRUE(wait_menu("Probe")) << pty_screen(&s);
+    size_t before = log().size();
+    pty_send(&s, "\r");
+    ASSERT_TRUE(
+        pty_wait_until(&s, [&] { return log().find("c: exchange", before) != std::string::npos; }));
+    EXPECT_NE(std::string::npos, log().find("c: exchange size=0 mode=600\n", before)) << log();
+    ASSERT_TRUE(wait_menu("Probe"));
+    escape_ends_cleanly();
+  }
+}
+
+// A child that puts a directory where the exchange file was: an empty one is removed at exit,
+// by Escape or by a signal alike; one with anything in it is the user's and stays as it is.
+TEST_F(Fault, DirectoryAtTheExchangePathIsRemovedOnlyWhenEmpty) {
+  static const struct {
+    const char* op;
+    bool by_signal;
+  } cases[] = {{"dir", false}, {"dir", true}, {"fulldir", false}, {"fulldir", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.op << (c.by_signal ? " SIGTERM" : " Escape"));
+    unlink(log_path.c_str());
+    write_menu(three_items, std::string("a 1 0 ") + c.op + "\n");
+    start();
+    ASSERT_TRUE(wait_menu("Alpha"));
+    std::string name = exchange_files().at(0);
+    pty_send(&s, "\r");
+    ASSERT_TRUE(wait_log("a [-e0")) << log();
+    ASSERT_TRUE(wait_menu("Alpha")) << pty_screen(&s);
+    if (c.by_signal)
+      kill(s.pid, SIGTERM);
+    else
+      pty_send(&s, "\x1b");
+    ASSERT_TRUE(pty_wait_exit(&s)) << pty_screen(&s);
+    EXPECT_EQ(c.by_signal ? SIGTERM : 0, c.by_signal ? pty_exit_signal(&s) : pty_exit_code(&s));
+    EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
+    if (std::string(c.op) == "dir") {
+      EXPECT_EQ(std::vector<std::string>{}, exchange_files());
+    } else {
+      EXPECT_EQ(std::vector<std::string>{name}, exchange_files());
+      EXPECT_EQ("kept\n", read_file(dir + "/" + name + "/kept"));
+      remove_tree(dir + "/" + name);
+    }
   }
 }
 
