@@ -270,6 +270,13 @@ TEST_F(Spawn, SigintFromAChildThatEndsAtOnceNeverEndsTheShell) {
   for (int i = 0; i < 300; ++i) ASSERT_EQ(0, run({prog, "s"})) << "run " << i;
 }
 
+// The same for SIGQUIT, which the shell now judges as it judges SIGINT.
+TEST_F(Spawn, SigquitFromAChildThatEndsAtOnceNeverEndsTheShell) {
+  write_file(dir + "/plan", "s 300 0 parent 3\n");
+  const std::string prog = programs + "/scripted_child";
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(0, run({prog, "s"})) << "run " << i;
+}
+
 TEST_F(Spawn, StoppedAndContinuedChildIsStillWaitedFor) {
   write_file(dir + "/plan", "s 1 6 stop\n");
   EXPECT_EQ(6, run({programs + "/scripted_child", "s"}));
