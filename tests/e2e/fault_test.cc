@@ -130,33 +130,30 @@ TEST_F(Fault, OtherDeadlySignalsStillGiveTheTerminalBack) {
 }
 
 // Every signal from outside that ends the shell while a child runs is handled as SIGTERM is:
-// the child is told (it logs which signal it got), then the shell ends by that signal with the
-// terminal restored and the exchange file removed. SIGQUIT from another process is no keyboard's
+// the child is told (one that traps the signal logs which it got), then the shell ends by that
+// signal with the terminal restored and the exchange file removed. A child that ignores it is
+// waited for only a while: the shell still ends. SIGQUIT from another process is no keyboard's
 // Ctrl+\, so it too ends the shell, like SIGINT from another process.
 TEST_F(Fault, EveryEndingSignalWhileAChildRunsIsPassedOnFirst) {
-  for (int sig : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGRTMIN}) {
-    SCOPED_TRACE(sig);
+  const struct {
+    int sig;
+    const char* op;
+  } cases[] = {{SIGQUIT, "trap"},   {SIGUSR1, "trap"},   {SIGUSR2, "trap"},
+               {SIGALRM, "trap"},   {SIGPIPE, "trap"},   {SIGRTMIN, "trap"},
+               {SIGTERM, "ignore"}, {SIGUSR1, "ignore"}, {SIGQUIT, "ignore"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.op << " " << c.sig);
     unlink(log_path.c_str());
-    write_menu(three_items, "a 1 0 trap " + std::to_string(sig) + "\n");
+    std::string number = std::to_string(c.sig);
+    write_menu(three_items, "a 1 0 " + std::string(c.op) + " " + number + "\n");
     start();
     ASSERT_TRUE(reach(this, in_child)) << pty_screen(&s) << log();
-    kill(s.pid, sig);
-    expect_ended_by(sig);
-    EXPECT_NE(std::string::npos, log().find("a: got-" + std::to_string(sig) + "\n")) << log();
-  }
-}
-
-// A child that ignores the signal passed on is waited for only a while: the shell still ends.
-TEST_F(Fault, ChildThatIgnoresTheEndingSignalIsNotWaitedForEver) {
-  for (int sig : {SIGTERM, SIGUSR1}) {
-    SCOPED_TRACE(sig);
-    unlink(log_path.c_str());
-    write_menu(three_items, "a 1 0 ignore " + std::to_string(sig) + "\n");
-    start();
-    ASSERT_TRUE(reach(this, in_child)) << pty_screen(&s) << log();
-    kill(s.pid, sig);
+    kill(s.pid, c.sig);
     ASSERT_TRUE(pty_wait_exit(&s, 10000)) << "waited for the child for ever";
-    expect_ended_by(sig);
+    expect_ended_by(c.sig);
+    if (std::string(c.op) == "trap") {
+      EXPECT_NE(std::string::npos, log().find("a: got-" + number + "\n")) << log();
+    }
   }
 }
 
