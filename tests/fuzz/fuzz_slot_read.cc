@@ -65,7 +65,9 @@ void check_slot_read(const std::string& path, const std::string& file, int n, in
   std::string want;
   bool can = in_range && expected_slot(file, n, max, &want);
   if (ok != (can ? 1 : 0)) std::abort();
-  if (ok && std::memcmp(buffer.data(), want.data(), want.size()) != 0) std::abort();
+  // An empty slot leaves nothing to compare (and no buffer to pass to memcmp).
+  if (ok && !want.empty() && std::memcmp(buffer.data(), want.data(), want.size()) != 0)
+    std::abort();
   dos_close(handle);
 }
 
