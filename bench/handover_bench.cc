@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "chain/runner.h"
 #include "menu/menu_item.h"
-#include "shell/runner.h"
 #include "shell/shell_state.h"
 
 extern char** environ;
@@ -58,8 +58,6 @@ struct chain_setup {
 
 void bm_handover_through_runner(benchmark::State& state) {
   chain_setup setup;
-  shell_state_reset();
-  shell.exchange_path = setup.exchange;
   std::string first = "tiny_child " + setup.counter + " " + std::to_string(chain_length) + " 7";
   std::string second = "tiny_child";
   menu_item a, b;
@@ -71,8 +69,9 @@ void bm_handover_through_runner(benchmark::State& state) {
   b.next = b.prev = &a;
   for (auto _ : state) {
     setup.reset_counter();
-    shell.chain_flag = 0;
-    run_item(&a);
+    chain_choice choice;
+    choice.exchange_path = setup.exchange;
+    run_item(&choice, &a);
     if (setup.runs() != chain_length + 1) state.SkipWithError("the chain did not run in full");
   }
   state.SetItemsProcessed(state.iterations() * chain_length);

@@ -6,36 +6,30 @@
 #include <string>
 #include <vector>
 
+#include "chain/protocol.h"
 #include "check/check_report.h"
+#include "check/check_text.h"
 #include "menu/menu_file.h"
 #include "menu/text.h"
 #include "platform/cp437.h"
-#include "shell/startup.h"
+#include "screen/choose.h"
+#include "screen/menu_colours.h"
+#include "term/key_decode.h"
 #include "tool_help.h"
-
-std::string line_prefix(int number) {
-  return "line " + std::to_string(number) + ": ";
-}
-
-std::string quoted(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    char utf8[4];
-    uint32_t cp = cp437_to_unicode(c);
-    out.append(utf8, static_cast<size_t>(utf8_encode(cp ? cp : ' ', utf8)));
-  }
-  return out + "\"";
-}
-
-std::string as_written(const std::string& s) {
-  return "\"" + s + "\"";
-}
 
 namespace {
 
 std::string kind_of_id(int id) {
-  if (id == 0) return "quit";
-  return id < 100 ? "chain-aware" : "plain";
+  switch (chain_id_class_of(id)) {
+    case id_quit:
+      return "quit";
+    case id_chain_aware:
+    case id_request:
+      return "chain-aware";
+    case id_plain:
+      break;
+  }
+  return "plain";
 }
 
 void describe_directive(const menu_line_note& note, check_report* report) {
@@ -56,6 +50,25 @@ void describe_directive(const menu_line_note& note, check_report* report) {
   (fore ? report->foreground_line : report->background_line) = note.number;
 }
 
+// A line piece past the fifteenth item: the shell never reads it. Pieces of one line count once,
+// and a blank line is no content the author could miss.
+void note_unread_piece(const menu_line_note& note, check_report* report) {
+  if (note.line->kind == line_blank) return;
+  // The rest of the last line read, or another piece of a line already counted.
+  if (note.number == report->last_line || note.number == report->unread_last) return;
+  if (report->unread == 0) report->unread_first = note.number;
+  ++report->unread;
+  report->unread_last = note.number;
+}
+
+void note_unread_lines(check_report* report) {
+  if (report->unread == 0) return;
+  report->warnings.push_back(std::to_string(report->unread) + " line(s) from line " +
+                             std::to_string(report->unread_first) +
+                             " on are never read: the menu has " + std::to_string(menu_max_items) +
+                             " items already");
+}
+
 // What a piece became, for the warning about a line read in pieces.
 std::string piece_became(const menu_line_note& note) {
   switch (note.line->kind) {
@@ -73,6 +86,10 @@ std::string piece_became(const menu_line_note& note) {
 
 void on_line(const menu_line_note& note, void* context) {
   auto* report = static_cast<check_report*>(context);
+  if (note.unread) {
+    note_unread_piece(note, report);
+    return;
+  }
   // A piece after the first of its line continues it: a blank one is no line of its own.
   bool continued = note.number == report->pieces.number;
   note_piece(note, piece_became(note), report);
@@ -109,31 +126,6 @@ void on_line(const menu_line_note& note, void* context) {
   }
 }
 
-// Lines past the fifteenth item: the shell never reads them.
-void note_unread_lines(const std::string& path, int from_line, check_report* report) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return;
-  int line = 1, unread = 0, first_unread = 0;
-  bool content = false;
-  for (int c; (c = std::fgetc(f)) != EOF && c != 0x1A;) {
-    if (line > from_line && c > ' ') {
-      if (!content && !first_unread) first_unread = line;
-      content = true;
-    }
-    if (c == '\n') {
-      if (content) ++unread;
-      content = false;
-      ++line;
-    }
-  }
-  if (content) ++unread;
-  std::fclose(f);
-  if (unread)
-    report->warnings.push_back(std::to_string(unread) + " line(s) from line " +
-                               std::to_string(first_unread) + " on are never read: the menu has " +
-                               std::to_string(menu_max_items) + " items already");
-}
-
 void note_shared_ids(const check_report& report, std::vector<std::string>* out) {
   std::map<int, std::vector<int>> lines_of;
   for (const auto& it : report.items) lines_of[it.id].push_back(it.line);
@@ -147,8 +139,37 @@ void note_shared_ids(const check_report& report, std::vector<std::string>* out) 
   }
 }
 
-void note_shared_letters(const check_report& report, std::vector<std::string>* out) {
-  // The bar starts on the first item; a letter moves to the next label with it, wrapping.
+// The key a user types for the character a label starts with: its glyph, typed in UTF-8.
+int key_typed_for(unsigned char c) {
+  char utf8[4];
+  int n = utf8_encode(cp437_to_unicode(c), utf8);
+  uint16_t key = 0;
+  size_t used = 0;
+  int rc = decode_key(reinterpret_cast<const unsigned char*>(utf8), static_cast<size_t>(n), &key,
+                      &used, nullptr, true);
+  return rc == decode_ok ? key : 0;
+}
+
+// How many presses of key, from the bar on first, the selection loop takes to reach each item
+// (by its place in the ring); -1 for an item it never reaches.
+std::vector<int> presses_to_reach(menu_item* first, int n, int key) {
+  std::vector<int> presses(static_cast<size_t>(n), -1);
+  if (!key_searches(key)) return presses;
+  menu_item* current = first;
+  for (int press = 1; press <= n; ++press) {
+    current = find_by_letter(current, key);
+    if (!current) break;
+    int at = 0;
+    for (menu_item* p = first; p != current; p = p->next) ++at;
+    if (presses[static_cast<size_t>(at)] < 0) presses[static_cast<size_t>(at)] = press;
+  }
+  return presses;
+}
+
+void note_shared_letters(const check_report& report, menu_item* first,
+                         std::vector<std::string>* out) {
+  // The bar starts on the first item; a letter moves to the next label with it, wrapping. The
+  // labels are grouped by their first character, in the order the presses reach them.
   std::map<int, std::vector<size_t>> order;
   size_t n = report.items.size();
   for (size_t step = 1; step <= n; ++step) {
@@ -158,9 +179,13 @@ void note_shared_letters(const check_report& report, std::vector<std::string>* o
     order[fold_upper(c)].push_back(i);
   }
   for (const auto& [c, list] : order) {
-    if (c >= 0x80 || c == ' ') {
+    int key = key_typed_for(static_cast<unsigned char>(report.items[list[0]].label[0]));
+    std::vector<int> presses = presses_to_reach(first, static_cast<int>(n), key);
+    bool found = false;
+    for (size_t i : list) found = found || presses[i] > 0;
+    if (!found) {
       for (size_t i : list)
-        out->push_back("line " + std::to_string(report.items[i].line) + ": label " +
+        out->push_back(line_prefix(report.items[i].line) + "label " +
                        quoted(report.items[i].label) +
                        " starts with a character the letter search cannot find");
       continue;
@@ -168,9 +193,9 @@ void note_shared_letters(const check_report& report, std::vector<std::string>* o
     if (list.size() < 2) continue;
     std::string who;
     for (size_t k = 0; k < list.size(); ++k) {
-      int presses = list[k] == 0 ? 0 : static_cast<int>(k) + 1;
-      who += (k ? ", " : "") + quoted(report.items[list[k]].label) + " " + std::to_string(presses) +
-             (presses == 1 ? " press" : " presses");
+      int p = list[k] == 0 ? 0 : presses[list[k]];  // the bar starts on the first item
+      who += (k ? ", " : "") + quoted(report.items[list[k]].label) + " " + std::to_string(p) +
+             (p == 1 ? " press" : " presses");
     }
     out->push_back(std::string("letter ") + static_cast<char>(c) + " starts " +
                    std::to_string(list.size()) + " labels; from the first item: " + who);
@@ -180,14 +205,14 @@ void note_shared_letters(const check_report& report, std::vector<std::string>* o
 // Colours the shell does not show as written: equal ones, and a bar that would not stand out.
 void note_colours(const menu_file& menu, const check_report& report,
                   std::vector<std::string>* out) {
-  if (menu.foreground == menu.background) {
+  // The options are the shell's command line, which the checker does not have.
+  menu_colours c = settle_menu_colours(menu.foreground, menu.background, -1, -1);
+  if (c.equal_fallback) {
     out->push_back("text and background colour are both " + std::to_string(menu.foreground) +
                    ": the shell shows light grey on black instead");
     return;
   }
-  // The bar swaps the colours, which for text that is the background's bright form gives the
-  // normal text back; the shell then draws the bar in its fallback colours.
-  if (menu.foreground != menu.background + 8) return;
+  if (!c.bar_fallback) return;
   out->push_back(line_prefix(std::max(report.foreground_line, report.background_line)) +
                  "text colour " + std::to_string(menu.foreground) + " on background colour " +
                  std::to_string(menu.background) +
@@ -221,9 +246,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   finish_pieces(&report);
-  if (menu.item_count == menu_max_items) note_unread_lines(found, report.last_line, &report);
+  note_unread_lines(&report);
   note_shared_ids(report, &report.warnings);
-  note_shared_letters(report, &report.warnings);
+  note_shared_letters(report, menu.first, &report.warnings);
   note_programs(report, &report.warnings);
   note_colours(menu, report, &report.warnings);
   std::printf("%d item(s)\n", menu.item_count);

@@ -12,19 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "menu/text.h"
+#include "chain/protocol.h"
+#include "chain/slot_file.h"
+#include "chain/slot_format.h"
 #include "platform/dos.h"
-#include "shell/shell_state.h"
-#include "shell/slot_file.h"
-#include "shell/slot_format.h"
 #include "tool_help.h"
 
 namespace {
 
 constexpr int status_failed = 1;
-
-// The part of slot 1 the shell reads as its request.
-constexpr size_t request_bytes = 256;
 
 const char usage_text[] =
     "usage: vurudoza-slot put FILE N TEXT | get FILE N | parse WORD   (N: 1-64)\n"
@@ -135,18 +131,11 @@ int replace_file(const std::string& path, const std::string& bytes, mode_t mode)
   return fail("cannot write " + path + ": " + strerror(saved));
 }
 
-// True when the shell would find no word in text taken as the request.
-bool empty_request(const char* text) {
-  for (size_t i = 0; i < request_bytes && text[i]; ++i)
-    if (!is_blank(static_cast<unsigned char>(text[i]))) return false;
-  return true;
-}
-
 int put(const char* file, int n, const char* text) {
   size_t length = std::strlen(text);
   if (length > UINT16_MAX) return fail("the text is longer than a slot holds (65535 bytes)");
   // The shell stops with a fatal error when it is asked to run a request without a word.
-  if (n == 1 && empty_request(text))
+  if (n == chain_request_slot && !chain_request_has_word(text))
     return fail(
         "refused: slot 1 would hold no command, and the next exit code 99 would stop the shell "
         "with \"wierd error - execit\"; to withdraw a request, store a harmless one: put " +
@@ -178,10 +167,11 @@ int put(const char* file, int n, const char* text) {
 int get(const char* file, int n) {
   struct stat st {};
   if (stat(file, &st) != 0) return fail(std::string(file) + ": " + strerror(errno));
-  int handle = slot_open(file, 0);
+  slot_header_record header;
+  int handle = slot_open(file, 0, &header);
   if (handle < 0) return fail(std::string(file) + ": not a slot file");
-  std::vector<unsigned char> data(shell.slot_header.lengths[n - 1]);
-  int ok = slot_read(handle, n, data.data(), static_cast<int>(data.size()));
+  std::vector<unsigned char> data(header.lengths[n - 1]);
+  int ok = slot_read(handle, header, n, data.data(), static_cast<int>(data.size()));
   dos_close(handle);
   if (!ok) return fail(std::string(file) + ": slot " + std::to_string(n) + " cannot be read");
   size_t length = 0;
@@ -191,11 +181,12 @@ int get(const char* file, int n) {
   return std::fflush(stdout) == 0 ? 0 : fail("cannot write the slot to standard output");
 }
 
-// The word is "-e", one digit 0-3 and the exchange path.
 int parse(const char* word) {
-  if (std::strncmp(word, "-e", 2) != 0 || word[2] < '0' || word[2] > '3' || !word[3])
+  int digit = 0;
+  std::string path;
+  if (!chain_word_parse(word, &digit, &path))
     return fail(std::string("not a chain word (-e, a digit 0-3, a path): ") + word);
-  std::printf("%c\n%s\n", word[2], word + 3);
+  std::printf("%d\n%s\n", digit, path.c_str());
   return std::fflush(stdout) == 0 ? 0 : fail("cannot write to standard output");
 }
 

@@ -58,18 +58,23 @@ void append_item(menu_file* menu, menu_item** last, menu_item* item) {
   ++menu->item_count;
 }
 
-// Reads line pieces until the end of the file or the fifteenth item, then closes the ring.
+// Reads line pieces until the end of the file or the fifteenth item, then closes the ring. With
+// an observer the rest of the file is read too, for it alone.
 void read_menu(menu_reader* reader, const char* path, menu_file* menu, menu_observer observer,
                void* context) {
   menu_item* last = nullptr;
   char piece[menu_line_limit + 1];
   char split[menu_line_limit + 1];
   int number = 1;
-  while (menu->item_count < menu_max_items && next_menu_line(reader, piece, menu_line_limit)) {
+  for (;;) {
+    bool unread = menu->item_count >= menu_max_items;
+    if (unread && !observer) break;
+    if (!next_menu_line(reader, piece, menu_line_limit)) break;
     menu_line_note note;
     note.path = path;
     note.number = number;
     note.length = static_cast<int>(std::strlen(piece));
+    note.unread = unread;
     // Pieces of a long line share its number; the next line starts after a line feed.
     if (note.length > 0 && piece[note.length - 1] == '\n') ++number;
     int n = trim_blanks(piece);
@@ -78,8 +83,8 @@ void read_menu(menu_reader* reader, const char* path, menu_file* menu, menu_obse
     int count = split_words(split, words, 4);
     menu_line line = classify_menu_line(count, words);
     menu_item* item = nullptr;
-    if (line.kind == line_directive) apply_directive(line, menu);
-    if (line.kind == line_item) {
+    if (!unread && line.kind == line_directive) apply_directive(line, menu);
+    if (!unread && line.kind == line_item) {
       item = make_menu_item(line);
       if (!item) break;
       append_item(menu, &last, item);

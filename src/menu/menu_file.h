@@ -8,6 +8,9 @@
 #include "menu/menu_reader.h"
 
 constexpr int menu_max_items = 15;
+// The menu file read when none is named. One object in every file that includes this, so a
+// caller can tell it by its address.
+inline constexpr char default_menu_name[] = "vurudoza.asc";
 
 // 1 with the path found (current directory first, then each PATH directory) in out, else 0.
 // named: the user named the file, so it is looked for as given wherever that is; for the
@@ -38,13 +41,16 @@ struct menu_line_note {
   int word_count = 0;
   const menu_line* line = nullptr;  // how the piece was classified
   const menu_item* item = nullptr;  // the item made from it, for an item line
+  bool unread = false;  // after the last item the menu holds: the shell never reads it, and
+                        // it is read only for an observer, classified but made into nothing
 };
 using menu_observer = void (*)(const menu_line_note& note, void* context);
 
 // Finds the menu file named (named as for find_menu_file), reads it into *out (the first 15
 // items, the colours of the directives before them) and frees the read buffer again; observer,
-// when given, hears of every line piece read. Returns menu_loaded, or a failure with *out left
-// empty.
+// when given, hears of every line piece read, and of every one after the fifteenth item, which
+// the shell itself never reads (those come marked unread). Returns menu_loaded, or a failure with
+// *out left empty.
 int menu_file_load(const char* name, menu_file* out, menu_observer observer = nullptr,
                    void* context = nullptr, int named = 1);
 // A new item for an item line, in one allocation with its label and command; nullptr when

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/path_walk.h"
@@ -56,13 +57,18 @@ int try_path_directory(const std::string& prefix, void* context) {
   return lookup->result != probe_missing;
 }
 
-}  // namespace
+// The kept file, looked up by its own absolute name: found only when it is still that file.
+bool still_there(const std::string& path) {
+  std::string again;
+  return lookup_program(path.c_str(), nullptr, &again) && again == path;
+}
 
-int lookup_program(const char* word, const char* path_list, std::string* found) {
-  if (!word[0]) return 0;
+// The walk itself, without memory.
+int lookup_afresh(const char* word, const char* path_list, std::string* found, int here_trusted) {
   // A word from the root names its place; any other word is tried in the current directory
   // only when nobody but the user (or root) can have put a program there.
-  if (word[0] == '/' || directory_is_trusted(".")) {
+  if (word[0] != '/' && here_trusted == lookup_judge_here) here_trusted = directory_is_trusted(".");
+  if (word[0] == '/' || here_trusted == 1) {
     probe_result r = try_in("", word, found);
     if (r != probe_missing) return r == probe_found;
   }
@@ -70,4 +76,26 @@ int lookup_program(const char* word, const char* path_list, std::string* found) 
   path_lookup lookup{word, found};
   path_walk(path_list, try_path_directory, &lookup);
   return lookup.result == probe_found;
+}
+
+}  // namespace
+
+int lookup_program(const char* word, const char* path_list, std::string* found,
+                   lookup_memory* memory, int here_trusted) {
+  if (!word[0]) return 0;
+  if (!memory) return lookup_afresh(word, path_list, found, here_trusted);
+  const char* list = path_list ? path_list : "";
+  auto& kept = memory->entries;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (kept[i].word != word || kept[i].path_list != list) continue;
+    if (still_there(kept[i].found)) {
+      *found = kept[i].found;
+      return 1;
+    }
+    kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+    break;
+  }
+  if (!lookup_afresh(word, path_list, found, here_trusted)) return 0;
+  if ((*found)[0] == '/' && kept.size() < lookup_memory_max) kept.push_back({word, list, *found});
+  return 1;
 }

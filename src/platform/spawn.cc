@@ -15,7 +15,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/exit_signal.h"
-#include "platform/lookup_memory.h"
+#include "platform/program_lookup.h"
 
 extern char** environ;
 
@@ -176,10 +176,10 @@ int wait_child(pid_t pid, const sigset_t& wait_mask) {
 
 }  // namespace
 
-int run_and_wait(const char* program, char* const* argv) {
+int run_and_wait(const char* program, char* const* argv, lookup_memory* lookups) {
   if (!arguments_fit(argv)) return -1;
   std::string path;
-  if (!lookup_program_again(program, dos_getenv("PATH"), &path)) return -1;
+  if (!lookup_program(program, dos_getenv("PATH"), &path, lookups)) return -1;
   check_exit_signal();
   wait_guard guard;
   enter_wait(&guard);

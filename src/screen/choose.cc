@@ -4,7 +4,7 @@
 
 #include "menu/text.h"
 #include "platform/console.h"
-#include "platform/mouse.h"
+#include "platform/mouse_report.h"
 #include "screen/menu_box.h"
 
 namespace {
@@ -64,6 +64,10 @@ menu_item* find_by_letter(menu_item* current, int key) {
   return nullptr;
 }
 
+int key_searches(int key) {
+  return !binding_for(key) && (key & 0x7F) != 0;
+}
+
 menu_item* choose_item(menu_item* first, int normal_attr, int highlight_attr) {
   if (!first) return nullptr;
   menu_item* current = first;
@@ -80,7 +84,7 @@ menu_item* choose_item(menu_item* first, int normal_attr, int highlight_attr) {
     armed = nullptr;
     const key_binding* b = binding_for(key);
     if (!b) {
-      if ((key & 0x7F) == 0) continue;  // a key without a character: nothing to look for
+      if (!key_searches(key)) continue;  // a key without a character: nothing to look for
       if (menu_item* found = find_by_letter(current, key))
         current = found;
       else

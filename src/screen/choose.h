@@ -9,6 +9,9 @@
 // with current itself, whose label starts with the key's character (low byte less its top bit,
 // case folded). nullptr when none does, or the key has no character.
 menu_item* find_by_letter(menu_item* current, int key);
+// 1 when the selection loop hands key to the letter search: no binding acts on it (Space, for
+// one, always moves to the next item) and it has a character; else 0.
+int key_searches(int key);
 
 // Shows the bar (the label in highlight_attr) on the labels placed by place_items, starting on
 // first, and follows the keys and the mouse; a label the bar leaves goes back to normal_attr.

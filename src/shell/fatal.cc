@@ -9,8 +9,8 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/write_all.h"
+#include "shell/ending_signals.h"
 #include "shell/shell_state.h"
-#include "shell/signals.h"
 
 void remove_exchange_file() {
   if (shell.exchange_path.empty() || !shell.exchange_created) return;

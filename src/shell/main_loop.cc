@@ -5,16 +5,15 @@
 
 #include <string>
 
+#include "chain/runner.h"
 #include "platform/console.h"
 #include "platform/exit_signal.h"
-#include "platform/lookup_memory.h"
 #include "screen/banner.h"
 #include "screen/choose.h"
 #include "screen/menu_box.h"
+#include "shell/ending_signals.h"
 #include "shell/fatal.h"
-#include "shell/runner.h"
 #include "shell/shell_state.h"
-#include "shell/signals.h"
 #include "shell/startup.h"
 #include "shell/usage.h"
 #include "term/terminal.h"
@@ -47,6 +46,15 @@ int shell_main(int argc, char** argv) {
   return 0;
 }
 
+int run_choice(menu_item* chosen) {
+  // A new record for every choice: the chain flag and where programs were found start afresh.
+  chain_choice choice;
+  choice.exchange_path = shell.exchange_path;
+  int status = run_item(&choice, chosen);
+  if (status == run_no_words) fatal_exit("wierd error - execit");
+  return status;
+}
+
 void main_loop(menu_item* first) {
   bool not_started = false;
   for (;;) {
@@ -61,8 +69,6 @@ void main_loop(menu_item* first) {
     if (!chosen || chosen->id == 0) return;
     clear_screen(shell.normal_attr);
     set_cursor(0, 0);
-    shell.chain_flag = 0;
-    lookup_forget();  // a chain remembers where its programs are, for itself only
-    not_started = run_item(chosen) < 0;
+    not_started = run_choice(chosen) < 0;
   }
 }

@@ -5,5 +5,8 @@
 
 // Runs the shell; returns the exit status of a normal end.
 int shell_main(int argc, char** argv);
+// Runs one choice and whatever it leads to (run_item on a new chain_choice) and returns its run
+// status; a command line without a word ends the shell with "wierd error - execit".
+int run_choice(menu_item* chosen);
 // Shows the menu and runs choices until Escape or an id-0 item.
 void main_loop(menu_item* first);

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "screen/screen_state.h"
-#include "shell/signals.h"
+#include "shell/ending_signals.h"
 
 shell_state shell;
 

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "menu/menu_file.h"
-#include "shell/slot_format.h"
 
 struct shell_state {
   int16_t foreground = 7;                // text colour 0-15, from the menu file or -F
@@ -18,10 +17,6 @@ struct shell_state {
   bool exchange_created = false;         // the shell created that file, so it removes it at exit
   unsigned char* work_buffer = nullptr;  // work_buffer_size bytes: the start picture's scratch
   menu_file menu;                        // the menu ring and its size, kept until the end
-  int16_t chain_flag = 0;                // a chain-aware program handed over since the last choice
-  std::string request_buffer;            // the command read from slot 1
-  slot_header_record slot_header;        // header of the slot file opened last
-  int run_depth = 0;                     // run_item calls now nested
 };
 
 extern shell_state shell;

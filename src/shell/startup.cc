@@ -8,10 +8,11 @@
 #include "menu/text.h"
 #include "platform/dos.h"
 #include "screen/banner.h"
+#include "screen/menu_colours.h"
 #include "screen/random.h"
+#include "shell/ending_signals.h"
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
-#include "shell/signals.h"
 
 namespace {
 
@@ -88,22 +89,12 @@ void settle_mouse() {
 }
 
 void settle_colours() {
-  if (shell.option_foreground >= 0 && shell.option_foreground <= 15)
-    shell.foreground = shell.option_foreground;
-  if (shell.option_background >= 0 && shell.option_background <= 7)
-    shell.background = shell.option_background;
-  if (shell.foreground == shell.background) {
-    shell.foreground = 7;
-    shell.background = 0;
-  }
-  int fg = shell.foreground, bg = shell.background;
-  shell.normal_attr = static_cast<uint16_t>((bg & 7) * 16 + fg);
-  // The highlight swaps the colours and keeps the foreground's intensity on the new foreground.
-  shell.highlight_attr = static_cast<uint16_t>((fg & 7) * 16 + (fg & 8) + bg);
-  // For text that is the background's bright twin (9 on 1) the swap gives the normal attribute
-  // back and the bar would not show: take the bar of the default colours, which differs from
-  // every such pair.
-  if (shell.highlight_attr == shell.normal_attr) shell.highlight_attr = fallback_highlight_attr;
+  menu_colours c = settle_menu_colours(shell.foreground, shell.background, shell.option_foreground,
+                                       shell.option_background);
+  shell.foreground = static_cast<int16_t>(c.foreground);
+  shell.background = static_cast<int16_t>(c.background);
+  shell.normal_attr = static_cast<uint16_t>(c.normal_attr);
+  shell.highlight_attr = static_cast<uint16_t>(c.highlight_attr);
 }
 
 menu_item* shell_start(int argc, char** argv) {

@@ -2,12 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "menu/menu_item.h"
-
-// One object in every file that includes this, so a caller can tell it by its address.
-inline constexpr char default_menu_name[] = "vurudoza.asc";
-// The bar where the colour formula would give the normal attribute: black on light grey.
-constexpr uint16_t fallback_highlight_attr = 0x70;
+#include "menu/menu_file.h"
 
 // Reads the options (any -F<n> or -B<n> in a word that begins with "-", and an M before them that
 // turns the mouse off) and returns the menu file name (the first word without "-"), or
@@ -17,7 +12,7 @@ const char* parse_command_line(int argc, char** argv);
 void make_exchange_file();
 // Turns the mouse off when VURUDOZA_MOUSE is 0.
 void settle_mouse();
-// Applies the option colours and computes normal_attr and highlight_attr.
+// Applies the option colours and computes normal_attr and highlight_attr (settle_menu_colours).
 void settle_colours();
 
 // Everything the shell does before it takes the terminal, in order: the options (and the mouse

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "platform/key_decode.h"
+#include "term/key_decode.h"
 
 // Kept free of the terminfo headers: they define macros (clear_screen, lines) that clash.
 struct term_caps {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/key_decode.h"
+#include "term/key_decode.h"
 
 // How long an Escape waits for the rest of a sequence: terminals send one in a single write,
 // so a pause this long means the user pressed Escape alone.

@@ -1,6 +1,6 @@
 // The terminal backend: raw mode, reading keys and clicks (through the input queue) with
-// typed-ahead bytes kept, flushes of the grid, hand-over to children, suspend and resume, and
-// giving the terminal back on every way out.
+// typed-ahead bytes kept, flushes of the grid, the terminal lent to children, suspend and resume,
+// and giving the terminal back on every way out.
 #include "term/terminal.h"
 
 #include <langinfo.h>
@@ -21,15 +21,15 @@
 #include "platform/console.h"
 #include "platform/exit_signal.h"
 #include "platform/keys.h"
-#include "platform/mouse.h"
+#include "platform/mouse_report.h"
 #include "platform/write_all.h"
 #include "term/caps.h"
 #include "term/glyph.h"
 #include "term/grid.h"
-#include "term/handover.h"
 #include "term/input.h"
-#include "term/mouse.h"
-#include "term/signals.h"
+#include "term/lending.h"
+#include "term/mouse_mode.h"
+#include "term/resize_and_stop.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ struct terminal_state {
   glyph_mode mode = glyph_ascii;  // how code page 437 bytes are shown on it
   term_grid grid;                 // what it shows
   input_queue in;                 // bytes read but not yet taken as keys
-  handover_state hand;            // what a child may change, and the screen it left
+  lend_state lend;                // what a child may change, and the screen it left
   mouse_state mouse;              // click reports: whether there are any, whether on now
   std::string out;                // output of one flush, reused
   char crash_text[256] = {};      // what the crash handler writes: blank screen, cursor on
@@ -102,7 +102,7 @@ void read_size() {
 void flush_now(const char* extra = "") {
   if (!t.open) return;
   t.out.clear();
-  handover_put_drawing(&t.hand, &t.out);
+  lend_put_drawing(&t.lend, &t.out);
   grid_render(&t.grid, console_grid(), t.caps, t.mode, &t.out);
   t.out += extra;
   if (!t.out.empty()) write_out(t.out);
@@ -313,7 +313,7 @@ void term_pace(int usec) {
 
 void term_release() {
   mouse_quiet();
-  if (handover_screen_changed(t.hand, console_grid())) flush_now();
+  if (lend_screen_changed(t.lend, console_grid())) flush_now();
   // The child's plain output appears in the menu colours, with a visible cursor: every child
   // of a chain is given them, whatever the one before it left.
   int attr = console_grid().clear_attr;
@@ -327,7 +327,7 @@ void term_release() {
 }
 
 void term_reclaim() {
-  handover_reclaim(&t.hand, t.in_fd, t.out_fd, console_grid());
+  lend_take_back(&t.lend, t.in_fd, t.out_fd, console_grid());
   enter_raw();
   term_signals_install();
   read_size();
@@ -352,7 +352,7 @@ void term_close(bool blank) {
   // the cursor back where that screen was entered: it stays where the child left it, so what
   // follows (a fatal message) comes after the child's words, not over them.
   std::string s, undo;
-  handover_put_drawing(&t.hand, &undo);
+  lend_put_drawing(&t.lend, &undo);
   if (!undo.empty()) {
     put_cap(&s, t.caps.sc);
     s += undo;
@@ -418,7 +418,7 @@ int terminal_open_fds(int in_fd, int out_fd, std::string* error) {
   }
   if (loaded != 0) t.caps = term_caps_ansi();
   t.mode = glyph_mode_for(locale_is_utf8(), t.caps);
-  handover_open(&t.hand, in_fd, out_fd, t.caps);
+  lend_open(&t.lend, in_fd, out_fd, t.caps);
   mouse_open(&t.mouse, mouse_supported(std::getenv("TERM"), t.caps.mouse));
   if (enter_raw() != 0) {
     *error = std::string("cannot set the terminal modes: ") + std::strerror(errno);

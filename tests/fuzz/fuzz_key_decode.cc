@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_decode.h"
+#include "term/key_decode.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "chain/runner.h"
+#include "chain/slot_file.h"
+#include "chain/slot_format.h"
 #include "platform/dos.h"
 #include "shell/fatal.h"
-#include "shell/runner.h"
 #include "shell/shell_state.h"
-#include "shell/slot_file.h"
-#include "shell/slot_format.h"
 #include "test_dos.h"
 
 namespace {
@@ -52,14 +52,15 @@ bool expected_slot(const std::string& file, int n, int max, std::string* out) {
 }
 
 void check_slot_read(const std::string& path, const std::string& file, int n, int max) {
-  int handle = slot_open(path.c_str(), 0);
+  slot_header_record header;
+  int handle = slot_open(path.c_str(), 0, &header);
   bool good_header = file.size() >= slot_header_size &&
                      decode_u16(reinterpret_cast<const unsigned char*>(file.data())) == slot_tag;
   if ((handle >= 0) != good_header) std::abort();
   if (handle < 0) return;
   // Exactly max bytes, so a write past them is caught by the address checker.
   std::vector<unsigned char> buffer(max > 0 ? static_cast<size_t>(max) : 0);
-  int ok = slot_read(handle, n, buffer.empty() ? nullptr : buffer.data(), max);
+  int ok = slot_read(handle, header, n, buffer.empty() ? nullptr : buffer.data(), max);
   if (ok != 0 && ok != 1) std::abort();
   bool in_range = n >= 1 && n <= slot_count && max >= 0;
   std::string want;
@@ -74,15 +75,16 @@ void check_slot_read(const std::string& path, const std::string& file, int n, in
 // The runner's read of slot 1: the request never holds a 0 byte, never more than 256 bytes,
 // and is the slot's text up to its first 0 byte.
 void check_request(const std::string& path, const std::string& file) {
-  shell.exchange_path = path;
-  shell.request_buffer = "unchanged";
-  int ok = read_request();
+  chain_choice choice;
+  choice.exchange_path = path;
+  choice.request = "unchanged";
+  int ok = read_request(&choice);
   std::string want;
   bool can = file.size() >= slot_header_size &&
              decode_u16(reinterpret_cast<const unsigned char*>(file.data())) == slot_tag &&
              expected_slot(file, 1, 256, &want);
   if (ok != (can ? 1 : 0)) std::abort();
-  const std::string& got = shell.request_buffer;
+  const std::string& got = choice.request;
   if (got.size() > 256 || got.find('\0') != std::string::npos) std::abort();
   if (ok && got != want.substr(0, want.find('\0'))) std::abort();
 }

@@ -40,7 +40,7 @@
 #include <sstream>
 #include <string>
 
-#include "shell/slot_format.h"
+#include "chain/slot_format.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/mouse.h"
+#include "platform/mouse_report.h"
 #include "screen/menu_box.h"
 #include "screen/screen_fixture.h"
 #include "test_console.h"

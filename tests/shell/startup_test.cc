@@ -9,9 +9,9 @@
 
 #include "menu_text.h"
 #include "process_run.h"
+#include "shell/ending_signals.h"
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
-#include "shell/signals.h"
 #include "test_dos.h"
 
 namespace {
@@ -94,58 +94,6 @@ TEST_F(Startup, MouseOffWithAnMOrTheEnvironment) {
   }
   parse({"-xmB1"});
   EXPECT_EQ(1, shell.option_background) << "the M does not end the scan";
-}
-
-TEST_F(Startup, Colours) {
-  static const struct {
-    int file_fg, file_bg, opt_fg, opt_bg;
-    int fg, bg, normal, highlight;
-  } cases[] = {
-      {7, 0, -1, -1, 7, 0, 0x07, 0x70},
-      {7, 0, 14, 1, 14, 1, 0x1E, 0x69},  // yellow on blue
-      {14, 1, -1, -1, 14, 1, 0x1E, 0x69},
-      {2, 4, 20, 9, 2, 4, 0x42, 0x24},   // out of range options change nothing
-      {3, 3, -1, -1, 7, 0, 0x07, 0x70},  // equal colours become light grey on black
-      {7, 0, 5, 5, 7, 0, 0x07, 0x70},
-      {7, 0, 0, 7, 0, 7, 0x70, 0x07},
-      // The formula gives the normal attribute back for text = background + 8: the bar falls
-      // back to the highlight of light grey on black.
-      {7, 0, 15, 7, 15, 7, 0x7F, 0x70},
-      {7, 0, 9, 1, 9, 1, 0x19, 0x70},
-      {8, 0, -1, -1, 8, 0, 0x08, 0x70},
-      {7, 0, 13, 1, 13, 1, 0x1D, 0x59},  // bright text on another background keeps the formula
-  };
-  for (const auto& c : cases) {
-    shell_state_reset();
-    shell.foreground = static_cast<int16_t>(c.file_fg);
-    shell.background = static_cast<int16_t>(c.file_bg);
-    shell.option_foreground = static_cast<int16_t>(c.opt_fg);
-    shell.option_background = static_cast<int16_t>(c.opt_bg);
-    settle_colours();
-    SCOPED_TRACE(testing::Message()
-                 << c.file_fg << "/" << c.file_bg << " -F" << c.opt_fg << " -B" << c.opt_bg);
-    EXPECT_EQ(c.fg, shell.foreground);
-    EXPECT_EQ(c.bg, shell.background);
-    EXPECT_EQ(c.normal, shell.normal_attr);
-    EXPECT_EQ(c.highlight, shell.highlight_attr);
-  }
-}
-
-// Every pair of colours keeps the formula, except where it would hide the bar.
-TEST_F(Startup, HighlightDiffersFromNormalForEveryPair) {
-  for (int fg = 0; fg < 16; ++fg) {
-    for (int bg = 0; bg < 8; ++bg) {
-      if (fg == bg) continue;
-      shell_state_reset();
-      shell.foreground = static_cast<int16_t>(fg);
-      shell.background = static_cast<int16_t>(bg);
-      settle_colours();
-      int formula = (fg & 7) * 16 + (fg & 8) + bg;
-      EXPECT_EQ(bg * 16 + fg, shell.normal_attr) << fg << " on " << bg;
-      EXPECT_NE(shell.normal_attr, shell.highlight_attr) << fg << " on " << bg;
-      EXPECT_EQ(fg == bg + 8 ? 0x70 : formula, shell.highlight_attr) << fg << " on " << bg;
-    }
-  }
 }
 
 TEST_F(Startup, ExchangePath) {

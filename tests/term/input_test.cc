@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/keys.h"
-#include "platform/mouse.h"
+#include "platform/mouse_report.h"
 
 namespace {
 

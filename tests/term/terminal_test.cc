@@ -17,7 +17,7 @@
 
 #include "platform/console.h"
 #include "platform/keys.h"
-#include "platform/mouse.h"
+#include "platform/mouse_report.h"
 #include "pty_harness.h"
 
 namespace {

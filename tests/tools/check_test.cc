@@ -222,12 +222,10 @@ TEST(MenuCheck, WarningsBeforeTheyBite) {
        {
            "line 1: program word \"tool.sh\" loses its extension: the shell runs \"tool\" instead, "
            "which is ./tool; run it through a wrapper or a symbolic link whose name has no dot",
-           "line 1: program \"tool\" is found in the current directory (./tool) ahead of PATH, so "
-           "whatever is there when the shell starts runs; start the shell from a directory you "
-           "trust, or give the program's full path",
-           "line 2: program \"tool\" is found in the current directory (./tool) ahead of PATH, so "
-           "whatever is there when the shell starts runs; start the shell from a directory you "
-           "trust, or give the program's full path",
+           "line 1: program \"tool\" is found in the current directory (./tool): started from "
+           "another directory, the shell looks for it along PATH only",
+           "line 2: program \"tool\" is found in the current directory (./tool): started from "
+           "another directory, the shell looks for it along PATH only",
            "line 4: program word \"/opt/app-1.2/bin/run\" loses its extension: the shell runs "
            "\"/opt/app-1\" instead, which cannot be found; run it through a wrapper or a symbolic "
            "link whose name has no dot",
@@ -239,6 +237,60 @@ TEST(MenuCheck, WarningsBeforeTheyBite) {
     EXPECT_EQ(0, r.status) << c.fixture << r.err;
     EXPECT_EQ(c.warnings, warnings_of(r.out)) << c.fixture << "\n" << r.out;
   }
+}
+
+// A bare program word that names a file in the current directory, as the shell's trust rule
+// takes it: ahead of PATH's in a directory only the user can write, passed over in one that
+// others can write, where PATH's runs or nothing does.
+TEST(MenuCheck, ALocalProgramFollowsTheTrustRule) {
+  std::string root = make_temp_dir();
+  std::string dir = root + "/menu", bin = root + "/bin";
+  for (const std::string& d : {dir, bin}) ASSERT_EQ(0, mkdir(d.c_str(), 0755));
+  write_file(dir + "/m.asc", "100 Tool tool\n");
+  for (const std::string& f : {dir + "/tool", bin + "/tool"}) {
+    write_file(f, "#!/bin/sh\n");
+    chmod(f.c_str(), 0755);
+  }
+  const std::string at = "line 1: program \"tool\" ";
+  static const struct {
+    mode_t mode;
+    bool path_has_one;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {0755,
+       true,
+       {"is found in the current directory (./tool), ahead of PATH's BIN/tool: "
+        "started from another directory, the shell looks for it along PATH only"}},
+      {0755,
+       false,
+       {"is found in the current directory (./tool): started from another "
+        "directory, the shell looks for it along PATH only"}},
+      {0777,
+       true,
+       {"in the current directory (./tool) is passed over, since others can write to "
+        "this directory: the shell runs PATH's BIN/tool"}},
+      {0777,
+       false,
+       {"in the current directory (./tool) is passed over, since others can write "
+        "to this directory: PATH has none, so nothing runs; give the program's full "
+        "path"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.mode << (c.path_has_one ? " with" : " without")
+                                    << " one along PATH");
+    ASSERT_EQ(0, chmod(dir.c_str(), c.mode));
+    process_result r = check({"m.asc"}, dir, c.path_has_one ? bin : "/nonexistent");
+    EXPECT_EQ(0, r.status) << r.err;
+    std::vector<std::string> want;
+    for (std::string w : c.warnings) {
+      size_t b = w.find("BIN");
+      if (b != std::string::npos) w.replace(b, 3, bin);
+      want.push_back(at + w);
+    }
+    EXPECT_EQ(want, warnings_of(r.out)) << r.out;
+  }
+  chmod(dir.c_str(), 0755);
+  remove_tree(root);
 }
 
 TEST(MenuCheck, AMenuWithoutProblemsGivesNoWarning) {

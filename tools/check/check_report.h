@@ -23,17 +23,13 @@ struct check_report {
   std::vector<checked_item> items;
   std::vector<std::string> warnings;
   int last_line = 0;        // line of the last piece read
+  int unread = 0;           // lines with content past the fifteenth item
+  int unread_first = 0;     // the first of them
+  int unread_last = 0;      // the line of the last such piece counted
   line_pieces pieces;       // the line being read
   int foreground_line = 0;  // the directive that set the text colour in force, 0 for none
   int background_line = 0;  // and the one that set the background
 };
-
-// "line N: ", the start of most warnings.
-std::string line_prefix(int number);
-// A label as the screen shows it: code page 437 glyphs, in UTF-8, in double quotes.
-std::string quoted(const std::string& s);
-// Text from the file as written, in double quotes.
-std::string as_written(const std::string& s);
 
 // Warnings about how an item line's words were read: a first word that is not its id, words
 // past the third, quotes that do not group the way they look.

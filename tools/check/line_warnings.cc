@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "check/check_report.h"
+#include "check/check_text.h"
 #include "menu/text.h"
 
 namespace {

@@ -3,11 +3,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "chain/protocol.h"
+#include "chain/runner.h"
 #include "check/check_report.h"
+#include "check/check_text.h"
 #include "menu/text.h"
 #include "platform/dos.h"
 #include "platform/program_lookup.h"
-#include "shell/runner.h"
+#include "platform/trusted_dir.h"
 
 namespace {
 
@@ -50,7 +53,31 @@ bool system_directory(const std::string& found) {
   return false;
 }
 
-void note_program(const checked_item& it, const char* path, std::vector<std::string>* out) {
+// What the trust rule does with a bare program word that names a file in the current
+// directory: it runs ahead of PATH's there, and is passed over where others can write. Returns
+// 1 when it said that nothing runs at all.
+int note_here(const checked_item& it, const char* word, const char* path, int trusted,
+              std::vector<std::string>* out) {
+  std::string here, along;
+  // The shell's own lookup, with the directory taken as trusted and then as not.
+  if (std::strchr(word, '/') || !lookup_program(word, nullptr, &here, nullptr, 1)) return 0;
+  bool on_path = lookup_program(word, path, &along, nullptr, 0);
+  std::string at = line_prefix(it.line) + "program " + quoted(word) + " ";
+  if (trusted) {
+    out->push_back(at + "is found in the current directory (" + shown_path(here) + ")" +
+                   (on_path ? ", ahead of PATH's " + along : "") +
+                   ": started from another directory, the shell looks for it along PATH only");
+    return 0;
+  }
+  out->push_back(at + "in the current directory (" + shown_path(here) +
+                 ") is passed over, since others can write to this directory: " +
+                 (on_path ? "the shell runs PATH's " + along
+                          : "PATH has none, so nothing runs; give the program's full path"));
+  return on_path ? 0 : 1;
+}
+
+void note_program(const checked_item& it, const char* path, int trusted,
+                  std::vector<std::string>* out) {
   std::string at = line_prefix(it.line);
   std::string syntax = syntax_in(it.command);
   if (!syntax.empty())
@@ -64,24 +91,18 @@ void note_program(const checked_item& it, const char* path, std::vector<std::str
   std::string word = words[0];
   cut_extension(words[0]);
   std::string found;
-  bool runs = lookup_program(words[0], path, &found);
+  bool runs = lookup_program(words[0], path, &found, nullptr, trusted);
   if (word != words[0])
     out->push_back(at + "program word " + quoted(word) + " loses its extension: the shell runs " +
                    quoted(words[0]) + " instead" +
                    (runs ? ", which is " + shown_path(found) : ", which cannot be found") +
                    "; run it through a wrapper or a symbolic link whose name has no dot");
+  if (note_here(it, words[0], path, trusted, out)) return;
   if (!runs) {
     out->push_back(at + "program " + quoted(words[0]) + " cannot be found or run now");
     return;
   }
-  // With no PATH the lookup tries the current directory alone: a hit there wins over PATH.
-  std::string here;
-  if (!std::strchr(words[0], '/') && lookup_program(words[0], nullptr, &here))
-    out->push_back(at + "program " + quoted(words[0]) + " is found in the current directory (" +
-                   shown_path(here) +
-                   ") ahead of PATH, so whatever is there when the shell starts runs; start the "
-                   "shell from a directory you trust, or give the program's full path");
-  if (it.id >= 1 && it.id <= 99 && system_directory(found))
+  if (chain_aware(it.id) && system_directory(found))
     out->push_back(at + "id " + std::to_string(it.id) + " is chain-aware, but " + found +
                    " is a system program: it is given the -e word and its exit code steers the "
                    "shell; give it an id of 100-255");
@@ -91,6 +112,8 @@ void note_program(const checked_item& it, const char* path, std::vector<std::str
 
 void note_programs(const check_report& report, std::vector<std::string>* out) {
   const char* path = dos_getenv("PATH");
+  // One verdict for the whole menu, as the shell's lookups would each reach.
+  int trusted = directory_is_trusted(".");
   for (const auto& it : report.items)
-    if (it.id != 0 && !it.command.empty()) note_program(it, path, out);
+    if (it.id != 0 && !it.command.empty()) note_program(it, path, trusted, out);
 }

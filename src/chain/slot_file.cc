@@ -1,8 +1,7 @@
-// Reading the slot file through the DOS services; the header lives in shell.slot_header.
-#include "shell/slot_file.h"
+// Reading the slot file through the DOS services into the caller's header.
+#include "chain/slot_file.h"
 
 #include "platform/dos.h"
-#include "shell/shell_state.h"
 
 namespace {
 
@@ -20,14 +19,14 @@ int read_full(int handle, unsigned char* buffer, int count) {
 
 }  // namespace
 
-int slot_open(const char* path, int mode) {
-  shell.slot_header = slot_header_record{};
+int slot_open(const char* path, int mode, slot_header_record* header) {
+  *header = slot_header_record{};
   unsigned char bytes[slot_header_size];
   constexpr int size = static_cast<int>(slot_header_size);
   if (mode == 1) {
     int handle = dos_create(path);
     if (handle < 0) return -1;
-    slot_header_encode(shell.slot_header, bytes);
+    slot_header_encode(*header, bytes);
     if (dos_write(handle, bytes, size) != size) {
       dos_close(handle);
       return -1;
@@ -43,19 +42,19 @@ int slot_open(const char* path, int mode) {
     dos_close(handle);
     return -1;
   }
-  slot_header_decode(bytes, &shell.slot_header);
-  if (shell.slot_header.tag != slot_tag) {
+  slot_header_decode(bytes, header);
+  if (header->tag != slot_tag) {
     dos_close(handle);
     return -1;
   }
   return handle;
 }
 
-int slot_read(int handle, int n, void* buffer, int max) {
+int slot_read(int handle, const slot_header_record& header, int n, void* buffer, int max) {
   if (n < 1 || n > slot_count || max < 0) return 0;
-  uint32_t offset = shell.slot_header.offsets[n - 1];
+  uint32_t offset = header.offsets[n - 1];
   if (dos_seek(handle, offset) != offset) return 0;
-  int count = shell.slot_header.lengths[n - 1];
+  int count = header.lengths[n - 1];
   if (count > max) count = max;
   return read_full(handle, static_cast<unsigned char*>(buffer), count) == count ? 1 : 0;
 }

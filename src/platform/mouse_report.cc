@@ -1,5 +1,5 @@
 // Packing a mouse report into one read_key value and back.
-#include "platform/mouse.h"
+#include "platform/mouse_report.h"
 
 namespace {
 

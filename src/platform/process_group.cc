@@ -1,15 +1,15 @@
-// The terminal between the shell and its children: the foreground group, file flags, modes.
-#include "term/handover.h"
+// Telling a live process group from one of zombies, through kill and /proc.
+#include "platform/process_group.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -56,52 +56,7 @@ int proc_group_members(pid_t pgid) {
 }
 #endif
 
-// Gives the foreground back to our process group; nothing when fd is not our controlling
-// terminal or the group holding it has a live member.
-void foreground_take_back(int fd) {
-  pid_t ours = getpgrp();
-  pid_t holder = tcgetpgrp(fd);
-  if (holder <= 0 || holder == ours || process_group_live(holder)) return;
-  sigset_t ttou, was;
-  sigemptyset(&ttou);
-  sigaddset(&ttou, SIGTTOU);
-  sigprocmask(SIG_BLOCK, &ttou, &was);  // a background group may set it only with SIGTTOU held
-  tcsetpgrp(fd, ours);
-  sigprocmask(SIG_SETMASK, &was, nullptr);
-}
-
 }  // namespace
-
-void handover_open(handover_state* h, int in_fd, int out_fd, const term_caps& caps) {
-  *h = handover_state{};
-  h->in_flags = fcntl(in_fd, F_GETFL);
-  h->out_flags = fcntl(out_fd, F_GETFL);
-  put_cap(&h->child_reset, caps.rmcup);
-  put_cap(&h->child_reset, caps.cnorm);
-}
-
-bool handover_screen_changed(const handover_state& h, const console_state& c) {
-  return !(h.reclaimed_valid && c.row == h.reclaimed_row && c.col == h.reclaimed_col &&
-           std::equal(c.cells, c.cells + screen_cells, h.reclaimed));
-}
-
-void handover_reclaim(handover_state* h, int in_fd, int out_fd, const console_state& c) {
-  foreground_take_back(in_fd);
-  // Standard input and output may be separate opens of the terminal, each with its own flags.
-  if (h->in_flags >= 0) fcntl(in_fd, F_SETFL, h->in_flags);
-  if (h->out_flags >= 0) fcntl(out_fd, F_SETFL, h->out_flags);
-  std::copy(c.cells, c.cells + screen_cells, h->reclaimed);
-  h->reclaimed_row = c.row;
-  h->reclaimed_col = c.col;
-  h->reclaimed_valid = true;
-  h->child_modes = true;
-}
-
-void handover_put_drawing(handover_state* h, std::string* out) {
-  h->reclaimed_valid = false;
-  if (h->child_modes) *out += h->child_reset;
-  h->child_modes = false;
-}
 
 int process_group_live(pid_t pgid) {
   for (int tries = 0;; ++tries) {

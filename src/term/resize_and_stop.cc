@@ -1,5 +1,5 @@
 // Recording handlers for SIGWINCH, SIGTSTP and SIGCONT, and stopping the process on request.
-#include "term/signals.h"
+#include "term/resize_and_stop.h"
 
 #include <signal.h>
 

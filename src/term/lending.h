@@ -1,20 +1,18 @@
-// Handing the terminal to a child and taking it back: what a child may leave changed (the
+// Lending the terminal to a child and taking it back: what a child may leave changed (the
 // foreground process group, the descriptors' file flags, a full-screen program's modes), and
 // whether the screen it left is still showing.
 #pragma once
-#include <sys/types.h>
-
 #include <string>
 
 #include "platform/console.h"
 #include "term/caps.h"
 
-struct handover_state {
+struct lend_state {
   int in_flags = -1;  // file status flags of the terminal's descriptors at open, -1 unknown
   int out_flags = -1;
   std::string child_reset;   // what undoes a child's modes: the normal screen, the cursor shown
   bool child_modes = false;  // a child ran since we last drew: its modes may still be on
-  screen_cell reclaimed[screen_cells];  // the grid when a child handed the terminal back
+  screen_cell reclaimed[screen_cells];  // the grid when a child gave the terminal back
   int reclaimed_row = 0;
   int reclaimed_col = 0;
   bool reclaimed_valid = false;  // nothing was drawn since: the child's screen is showing
@@ -22,26 +20,18 @@ struct handover_state {
 
 // Starts afresh on the terminal's descriptors (keys from in_fd, output to out_fd), noting their
 // file flags and what undoes a child's modes on this terminal.
-void handover_open(handover_state* h, int in_fd, int out_fd, const term_caps& caps);
+void lend_open(lend_state* h, int in_fd, int out_fd, const term_caps& caps);
 // False when the console grid is as it was when the last child gave the terminal back: from one
-// program straight to the next (a hand-over) the screen stays as the first left it, as on the
-// PC, where only what the shell drew would have changed it. True otherwise.
-bool handover_screen_changed(const handover_state& h, const console_state& c);
+// program straight to the next (a hand-over of the chain) the screen stays as the first left
+// it, as on the PC, where only what the shell drew would have changed it. True otherwise.
+bool lend_screen_changed(const lend_state& h, const console_state& c);
 // After a child, before raw mode is set again: takes the foreground back from a group with no
 // live member (a child that gave the terminal to a group of its own, as a job-control shell
 // does, and died without giving it back leaves us in the background, where every terminal call
 // fails or stops us; a live group, the user's shell after a bg, keeps it), restores the file flags
 // (a child may have left standard input non-blocking, which breaks the next child's reads) and
 // notes the grid as the child's screen.
-void handover_reclaim(handover_state* h, int in_fd, int out_fd, const console_state& c);
+void lend_take_back(lend_state* h, int in_fd, int out_fd, const console_state& c);
 // Before the shell draws again: appends what undoes the last child's modes, once per child (a
 // hand-over leaves the next program the screen as it is), and forgets the child's screen.
-void handover_put_drawing(handover_state* h, std::string* out);
-
-// 1 when a process of group pgid is alive and not a zombie, else 0. A group of zombies still
-// answers kill(-pgid, 0): on Linux /proc tells them apart; where it cannot, the zombies' reaper
-// gets a short, bounded while to reap them, and a group still there after it counts as live.
-int process_group_live(pid_t pgid);
-// Reads the state letter and the process group from the text of a /proc/PID/stat file, whose
-// command name (in parentheses) may hold any bytes. Returns 0, or -1 when the text is not one.
-int proc_stat_parse(const char* text, char* state, pid_t* pgrp);
+void lend_put_drawing(lend_state* h, std::string* out);

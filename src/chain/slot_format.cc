@@ -1,5 +1,5 @@
 // Decoding and encoding the slot file header, field by field in little-endian order.
-#include "shell/slot_format.h"
+#include "chain/slot_format.h"
 
 void slot_header_decode(const unsigned char* bytes, slot_header_record* header) {
   header->tag = decode_u16(bytes + slot_tag_offset);

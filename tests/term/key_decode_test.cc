@@ -1,5 +1,5 @@
 // Key decoding: byte sequences from real terminals to 16-bit PC key values.
-#include "platform/key_decode.h"
+#include "term/key_decode.h"
 
 #include <gtest/gtest.h>
 

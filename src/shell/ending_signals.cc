@@ -1,5 +1,5 @@
 // Which signal ends the shell how, and the cleanup every such end runs.
-#include "shell/signals.h"
+#include "shell/ending_signals.h"
 
 #include <signal.h>
 #include <unistd.h>

@@ -1,25 +1,24 @@
 // Running an item's command and following the hand-overs its program asks for.
-#include "shell/runner.h"
+#include "chain/runner.h"
 
 #include <string>
 #include <vector>
 
+#include "chain/protocol.h"
+#include "chain/slot_file.h"
 #include "menu/text.h"
 #include "platform/dos.h"
 #include "platform/spawn.h"
-#include "shell/fatal.h"
-#include "shell/shell_state.h"
-#include "shell/slot_file.h"
 
 namespace {
 
 constexpr int word_table_size = 64;
-constexpr int request_max = 256;  // bytes of slot 1 taken as the request
 
-// Keeps shell.run_depth right on every way out of run_item.
+// Keeps the choice's depth right on every way out of run_item.
 struct depth_guard {
-  depth_guard() { ++shell.run_depth; }
-  ~depth_guard() { --shell.run_depth; }
+  explicit depth_guard(chain_choice* c) : choice(c) { ++choice->depth; }
+  ~depth_guard() { --choice->depth; }
+  chain_choice* choice;
 };
 
 bool has_word(const char* text) {
@@ -54,13 +53,13 @@ void add_tail_words(char** words, int count, std::vector<std::string>* args) {
 
 // Splits text and runs it, with extra (when given) as one more argument of its own, so a
 // path with spaces in it still reaches the program as one word.
-int run_words(const char* text, const std::string* extra) {
+int run_words(chain_choice* choice, const char* text, const std::string* extra) {
   std::string area = text;
   char* words[word_table_size];
   // A line of more words than the table holds keeps the rest of the line in the last entry,
   // which the split at spaces below hands on word by word.
   int count = split_words(area.data(), words, word_table_size);
-  if (count < 1) fatal_exit("wierd error - execit");
+  if (count < 1) return run_no_words;
   cut_extension(words[0]);
   std::vector<std::string> args;
   args.emplace_back(words[0]);
@@ -69,7 +68,7 @@ int run_words(const char* text, const std::string* extra) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  return run_and_wait(words[0], argv.data());
+  return run_and_wait(words[0], argv.data(), &choice->lookups);
 }
 
 // The first item after item, in ring order, with this id; nullptr when there is none.
@@ -90,56 +89,57 @@ void cut_extension(char* word) {
   if (dot && !same_folded(dot, ".exe") && !same_folded(dot, ".com")) *dot = 0;
 }
 
-int run_item(menu_item* item) {
-  depth_guard depth;
+int run_item(chain_choice* choice, menu_item* item) {
+  depth_guard depth(choice);
   int again = 0;
   for (;;) {
     // A command of only blanks has nothing to run, just as an empty one.
     if (!item->command || !has_word(item->command)) return 0;
     int status;
-    if (item->id < 100) {
-      std::string extra = "-e";
-      extra += static_cast<char>('0' + 2 * again + shell.chain_flag);
-      extra += shell.exchange_path;
-      status = run_words(item->command, &extra);
+    if (chain_aware(item->id)) {
+      std::string extra = chain_word(again, choice->chained, choice->exchange_path);
+      status = run_words(choice, item->command, &extra);
     } else {
-      status = run_words(item->command, nullptr);
+      status = run_words(choice, item->command, nullptr);
     }
-    // Ctrl-C or Ctrl-\ ends the step as 0 does: a program that keeps failing can be left.
-    if (item->id > 99 || status < 1 || status == run_status_interrupted) return status;
-    shell.chain_flag = 1;
-    if (status == 99) {
-      if (!read_request()) {
-        shell.chain_flag = 0;
+    if (status == run_no_words) return status;
+    if (!chain_aware(item->id)) return status;
+    chain_step step = chain_step_of(status);
+    if (step == step_done) return status;
+    choice->chained = 1;
+    if (step == step_request) {
+      if (!read_request(choice)) {
+        choice->chained = 0;
         continue;
       }
-      run_command_line(shell.request_buffer.c_str());
+      if (run_command_line(choice, choice->request.c_str()) == run_no_words) return run_no_words;
       again = 1;
       continue;
     }
-    // A status above 256 is how the child ended, not an id. At the depth bound a hand-over is
-    // treated like one to an id no item has, so the chain goes on without nesting deeper.
-    if (status < 256 && shell.run_depth < run_depth_limit) {
-      if (menu_item* other = find_other(item, status)) run_item(other);
+    // At the depth bound a hand-over is treated like one to an id no item has, so the chain
+    // goes on without nesting deeper.
+    if (step == step_hand_over && choice->depth < run_depth_limit) {
+      if (menu_item* other = find_other(item, status))
+        if (run_item(choice, other) == run_no_words) return run_no_words;
     }
     again = 1;
   }
 }
 
-int run_command_line(const char* text) {
-  return run_words(text, nullptr);
+int run_command_line(chain_choice* choice, const char* text) {
+  return run_words(choice, text, nullptr);
 }
 
-int read_request() {
-  int handle = slot_open(shell.exchange_path.c_str(), 0);
+int read_request(chain_choice* choice) {
+  int handle = slot_open(choice->exchange_path.c_str(), 0, &choice->slot_header);
   if (handle < 0) return 0;
-  unsigned char area[request_max];
-  int ok = slot_read(handle, 1, area, request_max);
-  int got = shell.slot_header.lengths[0];
-  if (got > request_max) got = request_max;
+  unsigned char area[chain_request_size];
+  int ok = slot_read(handle, choice->slot_header, chain_request_slot, area, chain_request_size);
+  int got = choice->slot_header.lengths[chain_request_slot - 1];
+  if (got > chain_request_size) got = chain_request_size;
   int length = 0;
   while (ok && length < got && area[length] != 0) ++length;
-  shell.request_buffer.assign(reinterpret_cast<const char*>(area), static_cast<size_t>(length));
+  choice->request.assign(reinterpret_cast<const char*>(area), static_cast<size_t>(length));
   dos_close(handle);
   return ok;
 }

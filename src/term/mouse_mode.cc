@@ -1,5 +1,5 @@
 // Which terminals get click reports, and the strings that turn them on and off.
-#include "term/mouse.h"
+#include "term/mouse_mode.h"
 
 #include <unistd.h>
 

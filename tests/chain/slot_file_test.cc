@@ -1,5 +1,5 @@
 // The slot file reader, the header coding and the vurudoza-slot tool.
-#include "shell/slot_file.h"
+#include "chain/slot_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "chain/slot_format.h"
 #include "process_run.h"
 #include "shell/shell_state.h"
-#include "shell/slot_format.h"
 #include "test_dos.h"
 
 namespace {
@@ -57,6 +57,7 @@ int counted_read(int h, void* buf, unsigned n) {
 
 class SlotFile : public testing::Test {
  protected:
+  slot_header_record header;  // what the reader read last
   void SetUp() override {
     shell_state_reset();
     test_dos_start();
@@ -104,11 +105,11 @@ TEST_F(SlotFile, OpenRefusesFilesWithoutAWholeGoodHeader) {
   };
   for (const auto& c : cases) {
     test_dos.files["/x"] = c.bytes;
-    int h = slot_open("/x", 0);
+    int h = slot_open("/x", 0, &header);
     EXPECT_EQ(c.opens, h >= 0) << c.what;
     if (h >= 0) dos_close(h);
   }
-  EXPECT_EQ(-1, slot_open("/missing", 0));
+  EXPECT_EQ(-1, slot_open("/missing", 0, &header));
 }
 
 TEST_F(SlotFile, ReadDeliversTheSlotOrFails) {
@@ -132,10 +133,10 @@ TEST_F(SlotFile, ReadDeliversTheSlotOrFails) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     test_dos.files["/x"] = c.bytes;
-    int h = slot_open("/x", 0);
+    int h = slot_open("/x", 0, &header);
     ASSERT_GE(h, 0);
     std::vector<char> buffer(512, 'Z');
-    EXPECT_EQ(c.ok, slot_read(h, c.n, buffer.data(), c.max));
+    EXPECT_EQ(c.ok, slot_read(h, header, c.n, buffer.data(), c.max));
     if (c.ok) {
       EXPECT_EQ(c.delivered, std::string(buffer.data(), c.delivered.size()));
       EXPECT_EQ('Z', buffer[c.delivered.size()]) << "wrote past the slot";
@@ -146,12 +147,12 @@ TEST_F(SlotFile, ReadDeliversTheSlotOrFails) {
 
 TEST_F(SlotFile, SlotNumbersOutsideOneToSixtyFourTouchNothing) {
   test_dos.files["/x"] = slot_file({{1, 386, 1}}, 386) + "a";
-  int h = slot_open("/x", 0);
+  int h = slot_open("/x", 0, &header);
   ASSERT_GE(h, 0);
   seeks = reads = 0;
   char buffer[4] = {'Z'};
-  for (int n : {0, 65, -1, 32767}) EXPECT_EQ(0, slot_read(h, n, buffer, 4)) << n;
-  EXPECT_EQ(0, slot_read(h, 1, buffer, -1));
+  for (int n : {0, 65, -1, 32767}) EXPECT_EQ(0, slot_read(h, header, n, buffer, 4)) << n;
+  EXPECT_EQ(0, slot_read(h, header, 1, buffer, -1));
   EXPECT_EQ(0, seeks);
   EXPECT_EQ(0, reads);
   EXPECT_EQ('Z', buffer[0]);
@@ -160,12 +161,12 @@ TEST_F(SlotFile, SlotNumbersOutsideOneToSixtyFourTouchNothing) {
 
 TEST_F(SlotFile, CreateWritesAnEmptyHeader) {
   test_dos.files["/x"] = "old contents";
-  int h = slot_open("/x", 1);
+  int h = slot_open("/x", 1, &header);
   ASSERT_GE(h, 0);
   dos_close(h);
   EXPECT_EQ(slot_file({}, slot_header_size), test_dos.files["/x"]);
   test_dos.fail_create = 13;
-  EXPECT_EQ(-1, slot_open("/y", 1));
+  EXPECT_EQ(-1, slot_open("/y", 1, &header));
 }
 
 // Only a plain file at the exchange path is read. A FIFO whose writer stays, or a link to a
@@ -191,7 +192,8 @@ TEST(SlotFileOnDisk, OnlyAPlainFileIsRead) {
     pid_t pid = fork_call([path] {
       shell_state_reset();
       dos_use(nullptr);
-      int h = slot_open(path.c_str(), 0);
+      slot_header_record header;
+      int h = slot_open(path.c_str(), 0, &header);
       return h >= 0 ? 1 : 0;
     });
     int status = wait_ended(pid, 2000);
@@ -210,6 +212,7 @@ TEST(SlotFileOnDisk, OnlyAPlainFileIsRead) {
 class SlotTool : public testing::Test {
  protected:
   std::string dir;
+  slot_header_record header;
   void SetUp() override { dir = make_temp_dir(); }
   void TearDown() override { remove_tree(dir); }
 
@@ -240,10 +243,10 @@ TEST_F(SlotTool, PutCreatesCompactFileAndKeepsOtherSlots) {
   // The shell's own reader agrees with what the tool wrote.
   shell_state_reset();
   dos_use(nullptr);
-  int h = slot_open((dir + "/ex").c_str(), 0);
+  int h = slot_open((dir + "/ex").c_str(), 0, &header);
   ASSERT_GE(h, 0);
   char buffer[256];
-  ASSERT_EQ(1, slot_read(h, 3, buffer, 256));
+  ASSERT_EQ(1, slot_read(h, header, 3, buffer, 256));
   EXPECT_EQ("third", std::string(buffer, 5));
   dos_close(h);
 }

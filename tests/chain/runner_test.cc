@@ -1,5 +1,5 @@
 // The runner and chaining, driven with real scripted children (tests/programs/scripted_child).
-#include "shell/runner.h"
+#include "chain/runner.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -19,10 +19,10 @@
 #include "process_run.h"
 #include "screen/banner.h"
 #include "screen/choose.h"
+#include "shell/ending_signals.h"
 #include "shell/fatal.h"
 #include "shell/main_loop.h"
 #include "shell/shell_state.h"
-#include "shell/signals.h"
 #include "test_console.h"
 
 namespace {
@@ -103,11 +103,20 @@ class Runner : public testing::Test {
     return lines;
   }
 
-  // What the main loop does for one choice.
-  void choose(menu_item* item) {
-    shell.chain_flag = 0;
-    run_item(item);
-    EXPECT_EQ(0, shell.run_depth);
+  // What the main loop does for one choice: a new record, on the shell's exchange file.
+  int choose(menu_item* item) {
+    chain_choice choice;
+    choice.exchange_path = shell.exchange_path;
+    int status = run_item(&choice, item);
+    EXPECT_EQ(0, choice.depth);
+    return status;
+  }
+
+  // A command line run on its own, as a request is.
+  int run_line(const char* text) {
+    chain_choice choice;
+    choice.exchange_path = shell.exchange_path;
+    return run_command_line(&choice, text);
   }
 };
 
@@ -243,8 +252,13 @@ TEST_F(Runner, RequestWithoutWordsIsFatal) {
     shell.exchange_created = true;
     test_ring ring({{5, child("a")}});
     plan(std::string("a 1 99 write ") + text + "\n");
+    // The chain stops at once and says why; the shell turns that into the fatal exit.
+    EXPECT_EQ(run_no_words, choose(&ring.items[0]));
+    EXPECT_EQ(lines{"a [-e0X]"}, log());
+    std::remove((dir + "/log").c_str());
+    write_file(shell.exchange_path, "");
     // The fatal exit ends the process: it runs in a child of the test.
-    process_result r = run_in_child([&] { choose(&ring.items[0]); });
+    process_result r = run_in_child([&] { run_choice(&ring.items[0]); });
     EXPECT_EQ(1, r.status);
     EXPECT_EQ("wierd error - execit", r.err);
     EXPECT_NE(0, access(shell.exchange_path.c_str(), F_OK)) << "exchange file left behind";
@@ -300,17 +314,17 @@ TEST_F(Runner, CommandLinesReachTheChildAsACommandTail) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     std::remove((dir + "/log").c_str());
-    EXPECT_EQ(c.status, run_command_line(c.line));
+    EXPECT_EQ(c.status, run_line(c.line));
     EXPECT_EQ(c.logged ? lines{c.logged} : lines{}, log());
   }
 }
 
 TEST_F(Runner, RunStatusTellsHowTheChildEnded) {
   plan("s 1 5\ns 1 0 signal 2\ns 1 0 signal 9\ns 1 0 signal 3\n");
-  EXPECT_EQ(5, run_command_line("scripted_child s"));
-  EXPECT_EQ(256, run_command_line("scripted_child s"));
-  EXPECT_EQ(512 + 9, run_command_line("scripted_child s"));
-  EXPECT_EQ(256, run_command_line("scripted_child s"));
+  EXPECT_EQ(5, run_line("scripted_child s"));
+  EXPECT_EQ(256, run_line("scripted_child s"));
+  EXPECT_EQ(512 + 9, run_line("scripted_child s"));
+  EXPECT_EQ(256, run_line("scripted_child s"));
 }
 
 // Two programs that name each other for ever nest no deeper than the bound; at the bound the
@@ -361,8 +375,7 @@ TEST_F(Runner, MenuRingsOnceAfterAProgramThatCouldNotStart) {
     std::remove((dir + "/log").c_str());
     plan(c.plan);
     test_ring ring(c.items);
-    EXPECT_EQ(c.status, run_item(&ring.items[0]));
-    shell.chain_flag = 0;
+    EXPECT_EQ(c.status, choose(&ring.items[0]));
     test_console_start({key_enter});  // Enter on the first item, then Escape
     main_loop(&ring.items[0]);
     EXPECT_EQ(c.beeps, test_console.beeps);
@@ -377,7 +390,7 @@ TEST_F(Runner, TerminationWhileAChildRunsIsPassedOn) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     install_signal_handlers();
-    run_command_line("scripted_child t");
+    run_line("scripted_child t");
     _exit(3);  // not reached: the shell ends by the signal
   }
   int status = 0;

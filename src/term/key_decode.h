@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/mouse.h"
+#include "platform/mouse_report.h"
 
 // Named keys; the PC value of each is in key_value.
 enum named_key : uint8_t {

@@ -1,5 +1,5 @@
-// The hand-over's reading of /proc: a process's state and group, whatever its command name.
-#include "term/handover.h"
+// The reading of /proc: a process's state and group, whatever its command name.
+#include "platform/process_group.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(Handover, ProcStatGivesStateAndGroupWhateverTheName) {
+TEST(ProcessGroup, ProcStatGivesStateAndGroupWhateverTheName) {
   static const struct {
     const char* text;
     int rc;
@@ -34,7 +34,7 @@ TEST(Handover, ProcStatGivesStateAndGroupWhateverTheName) {
   }
 }
 
-TEST(Handover, OurOwnGroupIsLiveAndAGoneOneIsNot) {
+TEST(ProcessGroup, OurOwnGroupIsLiveAndAGoneOneIsNot) {
   EXPECT_EQ(1, process_group_live(getpgrp()));
   pid_t child = fork();
   ASSERT_GE(child, 0);

@@ -1,6 +1,6 @@
 // Key decoding: a table of terminal sequences, xterm's modified keys, control bytes, US scan
 // codes for typed characters, UTF-8 input folded into code page 437, and mouse reports.
-#include "platform/key_decode.h"
+#include "term/key_decode.h"
 
 #include <algorithm>
 #include <cstring>

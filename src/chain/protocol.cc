@@ -1,0 +1,42 @@
+// The protocol's rules: id classes, what an exit code asks for, the request, the -e word.
+#include "chain/protocol.h"
+
+#include <cstring>
+
+#include "menu/text.h"
+#include "platform/spawn.h"
+
+chain_id_class chain_id_class_of(int id) {
+  if (id == 0) return id_quit;
+  if (id == chain_request_status) return id_request;
+  return chain_aware(id) ? id_chain_aware : id_plain;
+}
+
+chain_step chain_step_of(int run_status) {
+  // Ctrl-C or Ctrl-\ ends the step as 0 does: a program that keeps failing can be left.
+  if (run_status < 1 || run_status == run_status_interrupted) return step_done;
+  if (run_status == chain_request_status) return step_request;
+  // A status of 256 and above is how the child ended, not an id.
+  return run_status < 256 ? step_hand_over : step_again;
+}
+
+int chain_request_has_word(const char* text) {
+  for (int i = 0; i < chain_request_size && text[i]; ++i)
+    if (!is_blank(static_cast<unsigned char>(text[i]))) return 1;
+  return 0;
+}
+
+std::string chain_word(int again, int chained, const std::string& exchange_path) {
+  std::string word = "-e";
+  word += static_cast<char>('0' + (again ? chain_digit_again : 0) +
+                            (chained ? chain_digit_chained : 0));
+  word += exchange_path;
+  return word;
+}
+
+int chain_word_parse(const char* word, int* digit, std::string* path) {
+  if (std::strncmp(word, "-e", 2) != 0 || word[2] < '0' || word[2] > '3' || !word[3]) return 0;
+  *digit = word[2] - '0';
+  *path = word + 3;
+  return 1;
+}

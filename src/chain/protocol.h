@@ -1,0 +1,48 @@
+// The exit-code protocol between the shell and chain-aware programs, in one place for the
+// shell, vurudoza-slot and vurudoza-check: which ids take part, what a program's exit code asks
+// for, the request it may leave, and the -e word that tells it where it stands.
+#pragma once
+#include <string>
+
+// What an item's id (0-255) makes of it.
+enum chain_id_class {
+  id_quit,         // 0: ends the shell when chosen; its command never runs
+  id_chain_aware,  // 1-98: gets the -e word, and its exit code steers the shell
+  id_request,  // 99: chain-aware when chosen, but no exit code reaches it (99 asks for the request)
+  id_plain,    // 100-255: run once as written, its exit code ignored
+};
+constexpr int chain_aware_first = 1;
+constexpr int chain_aware_last = 99;
+chain_id_class chain_id_class_of(int id);
+// 1 for the ids whose programs get the -e word and steer the shell (1-99), else 0.
+inline int chain_aware(int id) {
+  return id >= chain_aware_first && id <= chain_aware_last;
+}
+
+// What a chain-aware program's run status asks for.
+enum chain_step {
+  step_done,       // below 1 (0, or not started), or stopped by Ctrl-C or Ctrl-\: the step ends
+  step_request,    // 99: run the command left in slot 1 of the exchange file
+  step_hand_over,  // any other exit code: run the item with that id
+  step_again,      // ended by another signal: matches no item, so the item runs again
+};
+constexpr int chain_request_status = 99;
+chain_step chain_step_of(int run_status);
+
+// The request: slot 1 of the exchange file, of which the first chain_request_size bytes (up to
+// the first 0 byte) are taken as a command line.
+constexpr int chain_request_slot = 1;
+constexpr int chain_request_size = 256;
+// 1 when the request text (the first chain_request_size bytes, up to a 0 byte) holds a word;
+// a request without one stops the shell ("wierd error - execit").
+int chain_request_has_word(const char* text);
+
+// The digit of the -e word, '0' plus these bits.
+constexpr int chain_digit_chained = 1;  // since the choice, a chain-aware program ended above 0
+constexpr int chain_digit_again = 2;    // this item's program has already handed over
+// The extra word a chain-aware program gets: "-e", the digit and the exchange path, one word
+// however many blanks the path holds.
+std::string chain_word(int again, int chained, const std::string& exchange_path);
+// Takes a chain word apart: 1 with the digit's value (0-3) and the path, else 0 (not "-e", a
+// digit 0-3 and a path of at least one byte).
+int chain_word_parse(const char* word, int* digit, std::string* path);

@@ -1,0 +1,38 @@
+// Running an item, and the chaining that chain-aware programs steer with exit codes.
+#pragma once
+#include <string>
+
+#include "chain/slot_format.h"
+#include "menu/menu_item.h"
+#include "platform/program_lookup.h"
+
+constexpr int run_depth_limit = 64;  // nested hand-overs before the chain stops nesting
+
+// run_item's result when a command line holds no word (a request of only blanks, say): the
+// shell then stops with "wierd error - execit". Every nested run returns it at once.
+constexpr int run_no_words = -2;
+
+// One choice from the menu and everything it leads to. A new choice starts a new record, so
+// nothing of one choice carries over to the next but the exchange file itself.
+struct chain_choice {
+  std::string exchange_path;       // the exchange file handed to chain-aware programs
+  int chained = 0;                 // a chain-aware program has ended above 0 since the choice
+  int depth = 0;                   // run_item calls now nested
+  std::string request;             // the command read from slot 1 last
+  slot_header_record slot_header;  // header of the exchange file as read last
+  lookup_memory lookups;           // where this choice's programs were found
+};
+
+// Runs item and whatever it hands over to; returns when its own program ends below 1 or is
+// stopped by Ctrl-C or Ctrl-\ (run_status_interrupted), or after one run of a plain item, with
+// the run status of that last run: -1 when its program could not be started, 0 for a command
+// with nothing to run; run_no_words as soon as any command line of the chain holds no word.
+int run_item(chain_choice* choice, menu_item* item);
+// Splits text into words and runs it; returns the run status (-1: nothing started), or
+// run_no_words.
+int run_command_line(chain_choice* choice, const char* text);
+// 1 when slot 1 of the exchange file was read into choice->request, else 0.
+int read_request(chain_choice* choice);
+// Cuts a program word at its last dot unless what follows is .exe or .com (any case): a batch
+// file's name runs the program of the same base name.
+void cut_extension(char* word);

@@ -1,0 +1,22 @@
+// The checker's text: line prefixes, labels shown as the screen shows them, text as written.
+#include "check/check_text.h"
+
+#include "platform/cp437.h"
+
+std::string line_prefix(int number) {
+  return "line " + std::to_string(number) + ": ";
+}
+
+std::string quoted(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    char utf8[4];
+    uint32_t cp = cp437_to_unicode(c);
+    out.append(utf8, static_cast<size_t>(utf8_encode(cp ? cp : ' ', utf8)));
+  }
+  return out + "\"";
+}
+
+std::string as_written(const std::string& s) {
+  return "\"" + s + "\"";
+}

@@ -1,0 +1,10 @@
+// How the menu checker writes what it found: line prefixes and quoted text.
+#pragma once
+#include <string>
+
+// "line N: ", the start of most warnings.
+std::string line_prefix(int number);
+// A label as the screen shows it: code page 437 glyphs, in UTF-8, in double quotes.
+std::string quoted(const std::string& s);
+// Text from the file as written, in double quotes.
+std::string as_written(const std::string& s);
