@@ -10,50 +10,55 @@
 
 namespace {
 
-volatile sig_atomic_t exit_signal = 0;
-void (*volatile exit_cleanup)() = nullptr;
-void (*volatile crash_restore)() = nullptr;
-volatile sig_atomic_t deferred = 0;
+// Shared with the signal handlers, so every field is one the handlers can read and write.
+struct exit_signal_state {
+  volatile sig_atomic_t signal = 0;            // the terminating signal recorded, 0 for none
+  volatile sig_atomic_t deferred = 0;          // a child runs: record the signal, act later
+  void (*volatile cleanup)() = nullptr;        // the caller's cleanup at every end by a signal
+  void (*volatile crash_restore)() = nullptr;  // gives the terminal back from a crash handler
+};
+
+exit_signal_state es;
 
 }  // namespace
 
 int pending_exit_signal() {
-  return exit_signal;
+  return es.signal;
 }
 
 void record_exit_signal(int sig) {
-  exit_signal = sig;
+  es.signal = sig;
 }
 
 void check_exit_signal() {
-  int sig = exit_signal;
+  int sig = es.signal;
   if (!sig) return;
   // Every way out leaves the screen as the normal shutdown does, not the menu under the prompt.
   console_leave();
-  if (exit_cleanup) exit_cleanup();
+  if (es.cleanup) es.cleanup();
   exit_by_signal(sig);
 }
 
 void set_exit_cleanup(void (*fn)()) {
-  exit_cleanup = fn;
+  es.cleanup = fn;
 }
 
 void set_crash_restore(void (*fn)()) {
-  crash_restore = fn;
+  es.crash_restore = fn;
 }
 
 void end_by_signal_now(int sig) {
-  if (crash_restore) crash_restore();
-  if (exit_cleanup) exit_cleanup();
+  if (es.crash_restore) es.crash_restore();
+  if (es.cleanup) es.cleanup();
   exit_by_signal(sig);
 }
 
 void exit_signal_defer(int on) {
-  deferred = on;
+  es.deferred = on;
 }
 
 void exit_signal_arrived(int sig) {
-  if (!deferred) end_by_signal_now(sig);
+  if (!es.deferred) end_by_signal_now(sig);
   record_exit_signal(sig);
 }
 
@@ -63,10 +68,10 @@ void fill_waitable_signals(sigset_t* set) {
 }
 
 void exit_signal_reset() {
-  exit_signal = 0;
-  deferred = 0;
-  exit_cleanup = nullptr;
-  crash_restore = nullptr;
+  es.signal = 0;
+  es.deferred = 0;
+  es.cleanup = nullptr;
+  es.crash_restore = nullptr;
 }
 
 void exit_by_signal(int sig) {

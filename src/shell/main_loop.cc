@@ -30,6 +30,7 @@ void shutdown_shell() {
 
 int shell_main(int argc, char** argv) {
   if (print_usage_if_asked(argc, argv)) return 0;
+  shell_state_reset();
   install_signal_handlers();
   menu_item* first = shell_start(argc, argv);
   check_exit_signal();

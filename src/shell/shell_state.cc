@@ -1,8 +1,10 @@
-// The one instance of the shell's state.
+// The one instance of the shell's state, and the reset that starts every room afresh.
 #include "shell/shell_state.h"
 
 #include <cstdlib>
 
+#include "platform/console.h"
+#include "platform/exit_signal.h"
 #include "screen/screen_state.h"
 #include "shell/ending_signals.h"
 
@@ -11,6 +13,8 @@ shell_state shell;
 void shell_state_reset() {
   std::free(shell.work_buffer);
   shell = shell_state{};
-  screen_state_reset();
   note_exchange_path("");
+  screen_state_reset();
+  console_reset();
+  exit_signal_reset();
 }

@@ -21,6 +21,8 @@ struct shell_state {
 
 extern shell_state shell;
 
-// Puts every field back to its initial value and releases the buffers; the screen room's state
-// (the picture's generator) starts again with it.
+// Puts every field back to its initial value and releases the buffers, and starts the rooms
+// below afresh with it: the screen's generator, the console grid (its backend stays) and the
+// record of a terminating signal with its callbacks. The terminal's record starts afresh when
+// a terminal is taken over. Called as the shell starts and by every test's clean start.
 void shell_state_reset();

@@ -7,21 +7,28 @@
 
 namespace {
 
-volatile sig_atomic_t resized = 0;
-volatile sig_atomic_t stop_asked = 0;
-volatile sig_atomic_t continued = 0;
+// What the handlers recorded, and the dispositions they replaced. One record, because a
+// process has one set of handlers; term_signals_reset starts it afresh.
+struct resize_and_stop_state {
+  volatile sig_atomic_t resized = 0;     // SIGWINCH came: the size is to be read again
+  volatile sig_atomic_t stop_asked = 0;  // SIGTSTP came: the shell is to stop itself
+  volatile sig_atomic_t continued = 0;   // SIGCONT came: someone else ran meanwhile
+  struct sigaction saved_winch {};       // the dispositions found at the first install
+  struct sigaction saved_tstp {};
+  struct sigaction saved_cont {};
+  bool saved = false;  // the handlers are installed and the saved dispositions valid
+};
 
-struct sigaction saved_winch, saved_tstp, saved_cont;
-bool saved = false;
+resize_and_stop_state rs;
 
 void on_winch(int) {
-  resized = 1;
+  rs.resized = 1;
 }
 void on_tstp(int) {
-  stop_asked = 1;
+  rs.stop_asked = 1;
 }
 void on_cont(int) {
-  continued = 1;
+  rs.continued = 1;
 }
 
 void handle(int sig, void (*fn)(int), struct sigaction* old) {
@@ -40,19 +47,26 @@ int take(volatile sig_atomic_t* flag) {
 
 }  // namespace
 
+void term_signals_reset() {
+  term_signals_restore();
+  rs.resized = 0;
+  rs.stop_asked = 0;
+  rs.continued = 0;
+}
+
 void term_signals_install() {
-  handle(SIGWINCH, on_winch, saved ? nullptr : &saved_winch);
-  handle(SIGTSTP, on_tstp, saved ? nullptr : &saved_tstp);
-  handle(SIGCONT, on_cont, saved ? nullptr : &saved_cont);
-  saved = true;
+  handle(SIGWINCH, on_winch, rs.saved ? nullptr : &rs.saved_winch);
+  handle(SIGTSTP, on_tstp, rs.saved ? nullptr : &rs.saved_tstp);
+  handle(SIGCONT, on_cont, rs.saved ? nullptr : &rs.saved_cont);
+  rs.saved = true;
 }
 
 void term_signals_restore() {
-  if (!saved) return;
-  sigaction(SIGWINCH, &saved_winch, nullptr);
-  sigaction(SIGTSTP, &saved_tstp, nullptr);
-  sigaction(SIGCONT, &saved_cont, nullptr);
-  saved = false;
+  if (!rs.saved) return;
+  sigaction(SIGWINCH, &rs.saved_winch, nullptr);
+  sigaction(SIGTSTP, &rs.saved_tstp, nullptr);
+  sigaction(SIGCONT, &rs.saved_cont, nullptr);
+  rs.saved = false;
 }
 
 void term_signals_default_stop() {
@@ -60,17 +74,17 @@ void term_signals_default_stop() {
 }
 
 int term_take_resize() {
-  return take(&resized);
+  return take(&rs.resized);
 }
 int term_take_stop() {
-  return take(&stop_asked);
+  return take(&rs.stop_asked);
 }
 int term_take_continue() {
-  return take(&continued);
+  return take(&rs.continued);
 }
 
 int term_events_pending() {
-  return resized || stop_asked || continued;
+  return rs.resized || rs.stop_asked || rs.continued;
 }
 
 void term_signals_add(sigset_t* set) {
@@ -90,5 +104,5 @@ void term_stop_self() {
   raise(SIGTSTP);  // stops here until SIGCONT (an orphaned group discards it: we go on)
   sigprocmask(SIG_SETMASK, &was, nullptr);
   sigaction(SIGTSTP, &old, nullptr);
-  continued = 0;  // this resumption is handled by the caller
+  rs.continued = 0;  // this resumption is handled by the caller
 }

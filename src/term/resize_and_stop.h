@@ -3,6 +3,9 @@
 #pragma once
 #include <signal.h>
 
+// Puts back the dispositions if the handlers are installed and forgets what they recorded;
+// the terminal calls it as it takes a terminal over.
+void term_signals_reset();
 // Installs the handlers (SIGWINCH, SIGTSTP, SIGCONT), saving the dispositions found the first
 // time so term_signals_restore can put them back.
 void term_signals_install();

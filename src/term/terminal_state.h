@@ -1,0 +1,77 @@
+// The terminal backend's record and the pieces its files share: one terminal per process,
+// driven from terminal.cc (open, close, output), raw_mode.cc, key_wait.cc, suspend.cc,
+// lend_to_child.cc, crash_restore.cc and codeset.cc. Only the term room includes this.
+#pragma once
+#include <termios.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "term/caps.h"
+#include "term/glyph.h"
+#include "term/grid.h"
+#include "term/input.h"
+#include "term/lending.h"
+#include "term/mouse_mode.h"
+
+// The backend's hold on the terminal; it exists once because a process has one console.
+// terminal_open_fds starts it afresh.
+struct terminal_state {
+  bool open = false;
+  bool raw = false;  // raw settings are in force
+  int in_fd = -1;    // the terminal's descriptors: keys come from in_fd, output goes to out_fd
+  int out_fd = -1;
+  termios original{};             // the settings found at open, restored on every way out
+  term_caps caps;                 // what to send it and what its keys send
+  glyph_mode mode = glyph_ascii;  // how code page 437 bytes are shown on it
+  term_grid grid;                 // what it shows
+  input_queue in;                 // bytes read but not yet taken as keys
+  lend_state lend;                // what a child may change, and the screen it left
+  mouse_state mouse;              // click reports: whether there are any, whether on now
+  std::string out;                // output of one flush, reused
+  char crash_text[256] = {};      // what the crash handler writes: blank screen, cursor on
+  size_t crash_len = 0;
+};
+
+extern terminal_state tty;
+
+// terminal.cc: output and size.
+int64_t terminal_now_us();
+// Writes s; a terminal that is gone can show nothing more, so a failure is not reported.
+void terminal_write(const std::string& s);
+void terminal_read_size();
+// Brings the terminal to the console grid, then writes extra.
+void terminal_flush_now(const char* extra = "");
+// Colours off, cursor visible: how the terminal looks to whoever comes after us.
+std::string terminal_plain_state();
+// Click reports off (always: also when we did not turn them on); 1 when they were on.
+int terminal_mouse_off(bool always = false);
+
+// raw_mode.cc: 0, or -1 with errno set; both safe to call twice.
+int raw_enter();
+void raw_leave();
+
+// suspend.cc: stopping on Ctrl+Z and coming back, and what the signal handlers recorded.
+void terminal_suspend();
+void terminal_service_events();
+
+// key_wait.cc: waits up to usec (-1: without end) for input and takes what is there. Returns 1
+// when bytes came, 0 on time-out or end of input, -1 when a signal interrupted the wait.
+int terminal_pull(int64_t usec);
+
+// crash_restore.cc: what a crash handler writes, set up once the terminal is taken.
+void crash_restore_prepare();
+
+// codeset.cc: whether the environment's locale is UTF-8.
+bool codeset_is_utf8();
+
+// The backend's operations (console_backend), each in the file of its job.
+int term_read_key();
+void term_beep();
+void term_flush();
+int term_key_waiting();
+void term_pace(int usec);
+void term_release();
+void term_reclaim();
+void term_close(bool blank);
