@@ -193,106 +193,146 @@ bool section(const char* name) {
          ("," + std::string(want) + ",").find("," + std::string(name) + ",") != std::string::npos;
 }
 
-}  // namespace
+// What one run of the figures works with: the builds, the fixtures and the peers.
+struct figures_setup {
+  int runs = 20;
+  std::vector<shell_build> shells;
+  std::string dir;      // the fixtures: the menus, the counter of the chains
+  std::string tiny;     // the chain's tiny program
+  std::string counter;  // where it counts its runs
+  std::string short_path, long_path;
+  std::vector<std::string> labels;  // the 8 items' labels, as every program shows them
+  std::vector<std::string> dialog, whiptail;
+  std::vector<contender> contenders;  // the shells, then dialog, whiptail, the minimal program
+};
 
-int main(int argc, char** argv) {
-  int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-  std::vector<shell_build> shells = {{"vurudoza", VZ_BUILD_DIR "/vurudoza"}};
+// Everything taken, in the order the table shows it.
+struct figures_taken {
+  std::vector<menu_tally> menu;  // one per contender
+  std::vector<std::vector<double>> child_peak;
+  std::vector<chain_tally> short_chain, long_chain;
+  double bare_ms = 0;                            // one step of the bare loop
+  std::vector<std::vector<double>> pss;          // one per contender
+  size_t dialog = 0, whiptail = 0, minimal = 0;  // their places among the contenders
+};
+
+// The command line: how many runs, and the other builds to measure beside this one.
+void read_command_line(int argc, char** argv, figures_setup* f) {
+  f->runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+  f->shells = {{"vurudoza", VZ_BUILD_DIR "/vurudoza"}};
   for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
     size_t eq = a.find('=');
     if (eq == std::string::npos)
-      shells.push_back({a, a});
+      f->shells.push_back({a, a});
     else
-      shells.push_back({a.substr(0, eq), a.substr(eq + 1)});
+      f->shells.push_back({a.substr(0, eq), a.substr(eq + 1)});
   }
-  std::string dir = "/tmp/vzfiguresXXXXXX";
-  if (!mkdtemp(dir.data())) return 1;
-  std::string tiny = VZ_TINY_CHILD;
-  std::string tiny_dir = tiny.substr(0, tiny.rfind('/'));
+}
+
+// The menus and PATHs every program is measured on, and the contenders' command lines.
+bool write_fixtures(figures_setup* f) {
+  f->dir = "/tmp/vzfiguresXXXXXX";
+  if (!mkdtemp(f->dir.data())) return false;
+  f->tiny = VZ_TINY_CHILD;
+  std::string tiny_dir = f->tiny.substr(0, f->tiny.rfind('/'));
   std::string menu = "SET COLOR FOREGRND 15\nSET COLOR BACKGRND 1\n";
-  std::vector<std::string> items, labels, lines;
+  std::vector<std::string> items, lines;
   for (int i = 1; i <= 8; ++i) {
     std::string label = "Program " + std::to_string(i);
     menu += std::to_string(100 + i) + " \"" + label + "\" true\n";
     items.push_back(std::to_string(i));
     items.push_back(label);
-    labels.push_back(label);
+    f->labels.push_back(label);
     lines.push_back(std::to_string(i) + "  " + label);
   }
-  std::ofstream(dir + "/vurudoza.asc") << menu;
-  std::ofstream(dir + "/wait.asc") << "100 \"Wait\" \"sleep 0.2\"\n";
-  std::string counter = dir + "/counter";
-  std::ofstream(dir + "/chain.asc") << "5 \"Chain\" \"tiny_child " << counter << " " << chain_length
-                                    << " 7\"\n7 \"Second\" \"tiny_child\"\n";
-  std::string short_path = tiny_dir + ":/usr/bin:/bin";
-  std::string long_path;
-  for (int i = 0; i < missing_dirs; ++i) long_path += dir + "/missing" + std::to_string(i) + ":";
-  long_path += short_path;
+  std::ofstream(f->dir + "/vurudoza.asc") << menu;
+  std::ofstream(f->dir + "/wait.asc") << "100 \"Wait\" \"sleep 0.2\"\n";
+  f->counter = f->dir + "/counter";
+  std::ofstream(f->dir + "/chain.asc") << "5 \"Chain\" \"tiny_child " << f->counter << " "
+                                       << chain_length << " 7\"\n7 \"Second\" \"tiny_child\"\n";
+  f->short_path = tiny_dir + ":/usr/bin:/bin";
+  for (int i = 0; i < missing_dirs; ++i)
+    f->long_path += f->dir + "/missing" + std::to_string(i) + ":";
+  f->long_path += f->short_path;
 
-  std::vector<std::string> dialog = {"dialog", "--menu", "Velmora", "16", "40", "8"};
-  std::vector<std::string> whiptail = {"whiptail", "--menu", "Velmora", "16", "40", "8"};
-  dialog.insert(dialog.end(), items.begin(), items.end());
-  whiptail.insert(whiptail.end(), items.begin(), items.end());
+  f->dialog = {"dialog", "--menu", "Velmora", "16", "40", "8"};
+  f->whiptail = {"whiptail", "--menu", "Velmora", "16", "40", "8"};
+  f->dialog.insert(f->dialog.end(), items.begin(), items.end());
+  f->whiptail.insert(f->whiptail.end(), items.begin(), items.end());
   std::vector<std::string> minimal = {VZ_MINIMAL_MENU};
   minimal.insert(minimal.end(), lines.begin(), lines.end());
   // whiptail waits about half a second after a lone Escape for the rest of a sequence, however
   // ESCDELAY is set; a second Escape ends that wait.
-  std::vector<contender> cs;
-  for (const shell_build& s : shells) cs.push_back({s.label, {s.path}, "\x1bOH", "\x1b", 0, true});
-  cs.push_back({"dialog", dialog, "", "\x1b", 255, false});
-  cs.push_back({"whiptail", whiptail, "", "\x1b\x1b", 255, false});
-  cs.push_back({"minimal program", minimal, "", "\x1b", 0, false});
+  for (const shell_build& s : f->shells)
+    f->contenders.push_back({s.label, {s.path}, "\x1bOH", "\x1b", 0, true});
+  f->contenders.push_back({"dialog", f->dialog, "", "\x1b", 255, false});
+  f->contenders.push_back({"whiptail", f->whiptail, "", "\x1b\x1b", 255, false});
+  f->contenders.push_back({"minimal program", minimal, "", "\x1b", 0, false});
+  return true;
+}
 
+// Every figure the sections ask for, each program in turn within a round.
+void take_figures(const figures_setup& f, figures_taken* t) {
+  const std::vector<contender>& cs = f.contenders;
+  const size_t n = f.shells.size();
   // Time to the menu, Escape to exit and the peak at the menu: every program once per round.
-  std::vector<menu_tally> mt(cs.size());
-  for (int i = 0; i < runs && section("menu"); ++i)
-    for (size_t k = 0; k < cs.size(); ++k) measure_menu(cs[k], dir, labels, &mt[k]);
+  t->menu.resize(cs.size());
+  for (int i = 0; i < f.runs && section("menu"); ++i)
+    for (size_t k = 0; k < cs.size(); ++k) measure_menu(cs[k], f.dir, f.labels, &t->menu[k]);
 
   // Peak memory while a child runs, then the chains, each shell and the bare loop in turn.
-  std::vector<std::vector<double>> child_peak(shells.size());
-  for (int i = 0; i < runs && section("child"); ++i)
-    for (size_t k = 0; k < shells.size(); ++k)
-      child_peak[k].push_back(child_peak_kib(shells[k].path, dir));
-  std::vector<chain_tally> short_chain(shells.size()), long_chain(shells.size());
+  t->child_peak.resize(n);
+  for (int i = 0; i < f.runs && section("child"); ++i)
+    for (size_t k = 0; k < n; ++k)
+      t->child_peak[k].push_back(child_peak_kib(f.shells[k].path, f.dir));
+  t->short_chain.resize(n);
+  t->long_chain.resize(n);
   std::vector<double> bare;
-  for (int i = 0; i < runs && section("chain"); ++i) {
-    for (size_t k = 0; k < shells.size(); ++k) {
-      measure_chain(shells[k].path, dir, short_path, counter, &short_chain[k]);
-      measure_chain(shells[k].path, dir, long_path, counter, &long_chain[k]);
+  for (int i = 0; i < f.runs && section("chain"); ++i) {
+    for (size_t k = 0; k < n; ++k) {
+      measure_chain(f.shells[k].path, f.dir, f.short_path, f.counter, &t->short_chain[k]);
+      measure_chain(f.shells[k].path, f.dir, f.long_path, f.counter, &t->long_chain[k]);
     }
-    bare.push_back(bare_chain_ms(tiny, counter));
+    bare.push_back(bare_chain_ms(f.tiny, f.counter));
   }
-  double bare_ms = median(bare) / chain_length;
+  t->bare_ms = median(bare) / chain_length;
 
   // One more session: many at once of each, a few rounds in turn.
-  std::vector<std::vector<double>> pss(cs.size());
+  t->pss.resize(cs.size());
   for (int round = 0; round < session_rounds && section("sessions"); ++round)
     for (size_t k = 0; k < cs.size(); ++k)
-      if (cs[k].name != "whiptail") session_pss(cs[k], dir, &pss[k]);
+      if (cs[k].name != "whiptail") session_pss(cs[k], f.dir, &t->pss[k]);
   auto index_of = [&](const std::string& name) {
     for (size_t k = 0; k < cs.size(); ++k)
       if (cs[k].name == name) return k;
     return cs.size();
   };
-  size_t di = index_of("dialog"), wi = index_of("whiptail"), mi = index_of("minimal program");
+  t->dialog = index_of("dialog");
+  t->whiptail = index_of("whiptail");
+  t->minimal = index_of("minimal program");
+}
 
+// The table: one row per figure taken, the shells' cells, then the peers, the goal and
+// whether the first shell meets it.
+void print_table(const figures_setup& f, const figures_taken& t) {
+  const std::vector<shell_build>& shells = f.shells;
   std::printf("\n## Figures (medians of %d runs, interleaved; goals are for the first column)\n\n",
-              runs);
+              f.runs);
   std::printf("| figure |");
   for (const shell_build& s : shells) std::printf(" %s |", s.label.c_str());
   std::printf(" peers | goal | met |\n|---|");
   for (size_t k = 0; k < shells.size(); ++k) std::printf("---|");
   std::printf("---|---|---|\n");
 
-  // One row per figure taken: the shells' cells, then the peers, the goal and whether the first
-  // shell meets it.
   auto row = [&](const char* figure, auto cell, const std::string& peers, const char* goal,
                  bool yes) {
     std::printf("| %s |", figure);
     for (size_t k = 0; k < shells.size(); ++k) std::printf(" %s |", cell(k).c_str());
     std::printf(" %s | %s | %s |\n", peers.c_str(), goal, met(yes));
   };
+  const auto& mt = t.menu;
+  size_t di = t.dialog, wi = t.whiptail, mi = t.minimal;
   if (section("menu")) {
     double dialog = median(mt[di].menu_ms);
     row(
@@ -314,19 +354,19 @@ int main(int argc, char** argv) {
     row(
         "hand-over",
         [&](size_t k) {
-          double v = short_chain[k].per_handover();
-          return ms3(v) + " (" + ratio(v, bare_ms) + ")";
+          double v = t.short_chain[k].per_handover();
+          return ms3(v) + " (" + ratio(v, t.bare_ms) + ")";
         },
-        "bare posix_spawn + waitpid loop " + ms3(bare_ms), "at most 1.05x the bare loop",
-        short_chain[0].per_handover() <= 1.05 * bare_ms);
+        "bare posix_spawn + waitpid loop " + ms3(t.bare_ms), "at most 1.05x the bare loop",
+        t.short_chain[0].per_handover() <= 1.05 * t.bare_ms);
     row(
         "hand-over, long PATH",
         [&](size_t k) {
-          double v = long_chain[k].per_handover();
-          return ms3(v) + " (" + ratio(v, short_chain[k].per_handover()) + " of short PATH)";
+          double v = t.long_chain[k].per_handover();
+          return ms3(v) + " (" + ratio(v, t.short_chain[k].per_handover()) + " of short PATH)";
         },
         "-", "at most 1.1x the short-PATH figure",
-        long_chain[0].per_handover() <= 1.1 * short_chain[0].per_handover());
+        t.long_chain[0].per_handover() <= 1.1 * t.short_chain[0].per_handover());
   }
   if (section("menu"))
     row(
@@ -337,20 +377,22 @@ int main(int argc, char** argv) {
   if (section("child"))
     row(
         "peak memory (VmHWM) while a child runs",
-        [&](size_t k) { return kib(median(child_peak[k])); }, "-", "at most 2048 KiB",
-        median(child_peak[0]) <= 2048);
+        [&](size_t k) { return kib(median(t.child_peak[k])); }, "-", "at most 2048 KiB",
+        median(t.child_peak[0]) <= 2048);
   if (section("sessions")) {
-    double minimal_pss = median(pss[mi]);
+    double minimal_pss = median(t.pss[mi]);
     std::string figure = "one more session (PSS, " + std::to_string(session_count) + " at once)";
     row(
         figure.c_str(),
         [&](size_t k) {
-          return kib(median(pss[k])) + " (" + ratio(median(pss[k]), minimal_pss) + ")";
+          return kib(median(t.pss[k])) + " (" + ratio(median(t.pss[k]), minimal_pss) + ")";
         },
-        "minimal program " + kib(minimal_pss) + ", dialog " + kib(median(pss[di])),
-        "at most 1.5x the minimal program's", median(pss[0]) <= 1.5 * minimal_pss);
+        "minimal program " + kib(minimal_pss) + ", dialog " + kib(median(t.pss[di])),
+        "at most 1.5x the minimal program's", median(t.pss[0]) <= 1.5 * minimal_pss);
   }
+}
 
+void print_conditions() {
   std::printf(
       "\nEvery program runs in its own 80x25 pseudo-terminal with TERM=xterm, LANG=C.UTF-8 (no "
       "LC_ALL, LC_CTYPE or LC_MESSAGES) and ESCDELAY=25, on the same 8 items; the programs take "
@@ -365,40 +407,41 @@ int main(int argc, char** argv) {
       "runs as a child. One more session: PSS from smaps_rollup of each of %d copies waiting at "
       "their menus at once, each on its own terminal (%d rounds).\n",
       chain_length, chain_length, missing_dirs, session_count, session_rounds);
+}
 
+// The runs that failed, so that a figure over fewer runs is not taken for a whole one.
+void print_failures(const figures_setup& f, const figures_taken& t) {
+  const std::vector<contender>& cs = f.contenders;
   int failed = 0;
   for (size_t k = 0; k < cs.size(); ++k) {
-    failed += mt[k].failed;
-    if (mt[k].failed)
+    failed += t.menu[k].failed;
+    if (t.menu[k].failed)
       std::printf("\n%s: %d of %d menu runs failed (killed, wrong exit or no menu)\n",
-                  cs[k].name.c_str(), mt[k].failed, mt[k].runs);
+                  cs[k].name.c_str(), t.menu[k].failed, t.menu[k].runs);
   }
-  for (size_t k = 0; k < shells.size(); ++k) {
-    failed += short_chain[k].failed + long_chain[k].failed;
-    if (short_chain[k].failed + long_chain[k].failed)
-      std::printf("\n%s: %d chain runs failed\n", shells[k].label.c_str(),
-                  short_chain[k].failed + long_chain[k].failed);
+  for (size_t k = 0; k < f.shells.size(); ++k) {
+    int chains = t.short_chain[k].failed + t.long_chain[k].failed;
+    failed += chains;
+    if (chains) std::printf("\n%s: %d chain runs failed\n", f.shells[k].label.c_str(), chains);
   }
   for (size_t k = 0; k < cs.size() && section("sessions"); ++k)
     if (cs[k].name != "whiptail" &&
-        pss[k].size() != static_cast<size_t>(session_count * session_rounds))
+        t.pss[k].size() != static_cast<size_t>(session_count * session_rounds))
       std::printf("\n%s: %zu of %d sessions reached their menu\n", cs[k].name.c_str(),
-                  pss[k].size(), session_count * session_rounds);
+                  t.pss[k].size(), session_count * session_rounds);
   if (!failed) std::printf("\nNo run failed.\n");
+}
 
-  // Bytes: until the menu waits for a key (the showing), then the Escape and the way out.
-  if (!section("bytes")) {
-    std::string rm = "rm -rf " + dir;
-    return std::system(rm.c_str()) == 0 ? 0 : 1;
-  }
+// Bytes: until the menu waits for a key (the showing), then the Escape and the way out.
+void take_and_print_bytes(const figures_setup& f) {
   std::vector<contender> bs = {
-      {"vurudoza, key typed ahead (one flush)", {shells[0].path}, "\x1bOH", "\x1b", 0, true},
-      {"vurudoza, nothing typed (paced dissolve)", {shells[0].path}, "", "\x1b", 0, true},
-      {"dialog", dialog, "", "\x1b", 255, false},
-      {"whiptail", whiptail, "", "\x1b\x1b", 255, false},
+      {"vurudoza, key typed ahead (one flush)", {f.shells[0].path}, "\x1bOH", "\x1b", 0, true},
+      {"vurudoza, nothing typed (paced dissolve)", {f.shells[0].path}, "", "\x1b", 0, true},
+      {"dialog", f.dialog, "", "\x1b", 255, false},
+      {"whiptail", f.whiptail, "", "\x1b\x1b", 255, false},
   };
-  showing_reference ref = showing_reference_for(dir + "/vurudoza.asc");
-  std::printf("\n## Bytes written to the terminal (median of %d runs)\n\n", runs);
+  showing_reference ref = showing_reference_for(f.dir + "/vurudoza.asc");
+  std::printf("\n## Bytes written to the terminal (median of %d runs)\n\n", f.runs);
   std::printf(
       "| program | showing (start until it waits for a key) | leaving after Escape |"
       " showing / reference | start to first wait | failed runs |\n|---|---|---|---|---|---|\n");
@@ -406,10 +449,10 @@ int main(int argc, char** argv) {
     std::vector<double> before, total, waiting;
     int bad = 0;
     bool syscall_seen = true;
-    for (int i = 0; i < runs; ++i) {
+    for (int i = 0; i < f.runs; ++i) {
       pty_run_options o;
       o.argv = c.argv;
-      o.cwd = dir;
+      o.cwd = f.dir;
       o.env = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "ESCDELAY=25"};
       o.typed = c.typed;
       o.at_waits = {c.leave};
@@ -426,7 +469,7 @@ int main(int argc, char** argv) {
     double b = median(before), tot = median(total);
     std::printf("| %s | %.0f | %.0f | %.2f | %s | %s |\n", c.name.c_str(), b, tot - b,
                 b / static_cast<double>(ref.minimal), ms(median(waiting)).c_str(),
-                bad ? (std::to_string(bad) + " of " + std::to_string(runs)).c_str() : "none");
+                bad ? (std::to_string(bad) + " of " + std::to_string(f.runs)).c_str() : "none");
     if (!syscall_seen) std::printf("(waits found by 250 ms of silence: /proc gave no state)\n");
   }
   std::printf(
@@ -434,7 +477,20 @@ int main(int argc, char** argv) {
       "cursor position per run, one SGR per colour change, one SGR and one erase for the "
       "blank screen); our flush of it onto an unknown screen: %zu bytes\n",
       ref.minimal, ref.glyph_bytes, ref.runs, ref.full_repaint);
+}
 
-  std::string rm = "rm -rf " + dir;
+}  // namespace
+
+int main(int argc, char** argv) {
+  figures_setup f;
+  read_command_line(argc, argv, &f);
+  if (!write_fixtures(&f)) return 1;
+  figures_taken t;
+  take_figures(f, &t);
+  print_table(f, t);
+  print_conditions();
+  print_failures(f, t);
+  if (section("bytes")) take_and_print_bytes(f);
+  std::string rm = "rm -rf " + f.dir;
   return std::system(rm.c_str()) == 0 ? 0 : 1;
 }

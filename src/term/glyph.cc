@@ -1,6 +1,8 @@
 // Glyphs for code page 437 bytes in the three ways a terminal can show them.
 #include "term/glyph.h"
 
+#include <array>
+
 #include "platform/cp437.h"
 
 namespace {
@@ -17,86 +19,43 @@ constexpr char ascii[257] =
     "++++-++++++++=+++++++++++++#####"
     "aBGpSsutFOOd8fen=+><||/~o..vn2# ";
 
-// The VT100 line-drawing letter for a box or block byte, or 0.
-char glyph_line_letter(unsigned char ch) {
-  switch (ch) {
-    case 0xB3:
-    case 0xBA:
-      return 'x';
-    case 0xC4:
-    case 0xCD:
-      return 'q';
-    case 0xDA:
-    case 0xC9:
-    case 0xD5:
-    case 0xD6:
-      return 'l';
-    case 0xBF:
-    case 0xBB:
-    case 0xB8:
-    case 0xB7:
-      return 'k';
-    case 0xC0:
-    case 0xC8:
-    case 0xD4:
-    case 0xD3:
-      return 'm';
-    case 0xD9:
-    case 0xBC:
-    case 0xBE:
-    case 0xBD:
-      return 'j';
-    case 0xC3:
-    case 0xCC:
-    case 0xC6:
-    case 0xC7:
-      return 't';
-    case 0xB4:
-    case 0xB9:
-    case 0xB5:
-    case 0xB6:
-      return 'u';
-    case 0xC1:
-    case 0xCA:
-    case 0xCF:
-    case 0xD0:
-      return 'v';
-    case 0xC2:
-    case 0xCB:
-    case 0xD1:
-    case 0xD2:
-      return 'w';
-    case 0xC5:
-    case 0xCE:
-    case 0xD7:
-    case 0xD8:
-      return 'n';
-    case 0xB0:
-    case 0xB1:
-    case 0xB2:
-      return 'a';
-    case 0xDB:
-      return '0';
-    case 0xF8:
-      return 'f';
-    case 0xF1:
-      return 'g';
-    case 0xF3:
-      return 'y';
-    case 0xF2:
-      return 'z';
-    case 0xE3:
-      return '{';
-    case 0x9C:
-      return '}';
-    case 0x07:
-    case 0xF9:
-    case 0xFA:
-      return '~';
-    default:
-      return 0;
-  }
+// The VT100 line-drawing letter of each box and block byte: single and double lines alike,
+// since the set has only single ones.
+struct line_glyph {
+  unsigned char byte;
+  char letter;
+};
+constexpr line_glyph line_glyphs[] = {
+    {0xB3, 'x'}, {0xBA, 'x'},                            // vertical lines
+    {0xC4, 'q'}, {0xCD, 'q'},                            // horizontal lines
+    {0xDA, 'l'}, {0xC9, 'l'}, {0xD5, 'l'}, {0xD6, 'l'},  // top left corners
+    {0xBF, 'k'}, {0xBB, 'k'}, {0xB8, 'k'}, {0xB7, 'k'},  // top right corners
+    {0xC0, 'm'}, {0xC8, 'm'}, {0xD4, 'm'}, {0xD3, 'm'},  // bottom left corners
+    {0xD9, 'j'}, {0xBC, 'j'}, {0xBE, 'j'}, {0xBD, 'j'},  // bottom right corners
+    {0xC3, 't'}, {0xCC, 't'}, {0xC6, 't'}, {0xC7, 't'},  // tees pointing right
+    {0xB4, 'u'}, {0xB9, 'u'}, {0xB5, 'u'}, {0xB6, 'u'},  // tees pointing left
+    {0xC1, 'v'}, {0xCA, 'v'}, {0xCF, 'v'}, {0xD0, 'v'},  // tees pointing up
+    {0xC2, 'w'}, {0xCB, 'w'}, {0xD1, 'w'}, {0xD2, 'w'},  // tees pointing down
+    {0xC5, 'n'}, {0xCE, 'n'}, {0xD7, 'n'}, {0xD8, 'n'},  // crosses
+    {0xB0, 'a'}, {0xB1, 'a'}, {0xB2, 'a'},               // shades
+    {0xDB, '0'},                                         // full block
+    {0xF8, 'f'},                                         // degree
+    {0xF1, 'g'},                                         // plus-minus
+    {0xF3, 'y'},                                         // less-or-equal
+    {0xF2, 'z'},                                         // greater-or-equal
+    {0xE3, '{'},                                         // pi
+    {0x9C, '}'},                                         // pound
+    {0x07, '~'}, {0xF9, '~'}, {0xFA, '~'},               // bullets
+};
+
+constexpr std::array<char, 256> make_line_letters() {
+  std::array<char, 256> letters{};
+  for (const line_glyph& g : line_glyphs) letters[g.byte] = g.letter;
+  return letters;
 }
+
+// The letter for every byte, 0 where the set has nothing for it.
+constexpr std::array<char, 256> line_letters = make_line_letters();
 
 }  // namespace
 
@@ -117,7 +76,7 @@ void put_glyph(std::string* out, const term_caps& caps, glyph_mode mode, unsigne
     out->append(buf, static_cast<size_t>(utf8_encode(cp, buf)));
     return;
   }
-  char letter = mode == glyph_lines ? glyph_line_letter(ch) : 0;
+  char letter = mode == glyph_lines ? line_letters[ch] : 0;
   char shown = letter ? caps.acs[static_cast<unsigned char>(letter)] : 0;
   if (shown) {
     if (!*lines_on) put_cap(out, caps.smacs);
