@@ -1,6 +1,7 @@
 // The whole shell in a pseudo-terminal: a chosen item's program reads a line in cooked mode,
 // and the menu comes back in raw mode; at the end the terminal is as it was found.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -55,6 +56,39 @@ TEST_F(RunnerEndToEnd, HandOverLeavesThePreviousProgramsScreen) {
   pty_send(&s, "\x1b");
   ASSERT_TRUE(pty_wait_exit(&s));
   EXPECT_EQ(0, pty_exit_code(&s));
+}
+
+// Within one choice a program is run from where it was first found; a new choice looks it up
+// afresh. The program puts another of its name earlier along PATH during its first run.
+TEST_F(RunnerEndToEnd, ANewChoiceLooksTheProgramUpAfresh) {
+  const std::string early = dir + "/early", late = dir + "/late";
+  ASSERT_EQ(0, mkdir(early.c_str(), 0755));
+  ASSERT_EQ(0, mkdir(late.c_str(), 0755));
+  write_file(late + "/tool",
+             "#!/bin/sh\necho late >> \"$VZ_CHILD_LOG\"\n"
+             "[ -e " +
+                 early +
+                 "/tool ] && exit 0\n"
+                 "printf '#!/bin/sh\\necho early >> \"$VZ_CHILD_LOG\"\\n' > " +
+                 early +
+                 "/tool\n"
+                 "chmod 755 " +
+                 early + "/tool\nexit 5\n");
+  ASSERT_EQ(0, chmod((late + "/tool").c_str(), 0755));
+  write_menu("5 \"Tool\" tool\n0 \"Quit\"\n");
+  pty_options o = options();
+  o.env.push_back("PATH=" + early + ":" + late + ":/usr/bin:/bin");
+  start(o);
+  ASSERT_TRUE(wait_menu("Tool"));
+  // Its own id: the same item runs again within the same choice.
+  pty_send(&s, "\r");
+  ASSERT_TRUE(wait_log("late\nlate\n")) << log();
+  ASSERT_TRUE(wait_menu("Tool"));
+  pty_send(&s, "\r");
+  ASSERT_TRUE(wait_log("late\nlate\nearly\n")) << log();
+  ASSERT_TRUE(wait_menu("Tool"));
+  EXPECT_EQ("late\nlate\nearly\n", log());
+  escape_ends_cleanly();
 }
 
 // The example suite's directory listing, run through vurudoza-pause, stays on screen until Enter;
