@@ -27,6 +27,11 @@ for bin in "$root"/usr/bin/*; do
   readelf -S "$bin" | grep -q '\.symtab' && fail "not stripped: ${bin#"$root"/}"
 done
 
+# The copyright file gives the licence of LICENSE, word for word.
+sed -n '/^License: Expat$/,$p' "$root/$doc/copyright" | sed '1d; s/^ //; s/^\.$//' >"$root/licence"
+sed '/^Copyright/,/^$/d' "$(dirname "$0")/../LICENSE" | cmp -s - "$root/licence" ||
+  fail "$doc/copyright does not carry the Expat licence of LICENSE"
+
 version=$(dpkg-deb -f "$deb" Version)
 [ "$("$root/usr/bin/vurudoza" --version)" = "vurudoza $version" ] || fail "shell does not run"
 [ "$("$root/usr/bin/vurudoza-slot" parse -e3vz1 | tr '\n' ' ')" = "3 vz1 " ] ||
