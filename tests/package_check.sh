@@ -1,9 +1,11 @@
 #!/bin/sh
 # The Debian package unpacked into a scratch root runs from there: programs, man pages, examples,
-# dependencies computed from the binaries, and nothing lintian (where installed) objects to.
-# usage: package_check.sh PACKAGE.deb
+# dependencies computed from the binaries, and nothing lintian (where installed) objects to. Given
+# DIR, the package is built there once more from nothing and must come out the same bytes.
+# usage: package_check.sh PACKAGE.deb [DIR]
 set -eu
 deb=$1
+again=${2:-}
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
@@ -60,5 +62,15 @@ done
 if command -v lintian >/dev/null; then
   # Tags go to standard output; standard error only warns about running as root.
   lintian --fail-on error,warning "$deb" 2>/dev/null || fail "lintian objects (above)"
+fi
+# One commit built in another directory, at another time, gives the same package.
+if [ -n "$again" ]; then
+  rm -rf "$again"
+  sh "$(dirname "$0")/../tools/build-deb" "$again" >"$root/again.log" 2>&1 ||
+    { cat "$root/again.log"; fail "the build in $again failed"; }
+  for second in "$again"/vurudoza_*.deb; do
+    sh "$(dirname "$0")/deb_diff.sh" "$deb" "$second" ||
+      fail "built again in $again, the package is not the same bytes (above)"
+  done
 fi
 exit $status
