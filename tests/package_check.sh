@@ -9,6 +9,12 @@ again=${2:-}
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
+# The second build runs while the checks below (lintian the longest) look at the first.
+if [ -n "$again" ]; then
+  rm -rf "$again"
+  sh "$(dirname "$0")/../tools/build-deb" "$again" >"$root/again.log" 2>&1 &
+  building=$!
+fi
 status=0
 fail() {
   echo "package: $*"
@@ -65,12 +71,11 @@ if command -v lintian >/dev/null; then
 fi
 # One commit built in another directory, at another time, gives the same package.
 if [ -n "$again" ]; then
-  rm -rf "$again"
-  sh "$(dirname "$0")/../tools/build-deb" "$again" >"$root/again.log" 2>&1 ||
-    { cat "$root/again.log"; fail "the build in $again failed"; }
-  for second in "$again"/vurudoza_*.deb; do
-    sh "$(dirname "$0")/deb_diff.sh" "$deb" "$second" ||
-      fail "built again in $again, the package is not the same bytes (above)"
-  done
+  if ! wait $building; then
+    cat "$root/again.log"
+    fail "the build in $again failed"
+  elif ! sh "$(dirname "$0")/deb_diff.sh" "$deb" "$again/${deb##*/}"; then
+    fail "built again in $again, the package is not the same bytes (above)"
+  fi
 fi
 exit $status
