@@ -49,20 +49,12 @@ bench:
 	cmake --build $(B) --target vurudoza_bench vurudoza_figures
 	sh bench/run $(B)
 
-# A packager's build: Debian's hardening flags, optimised, everything linked dynamically, no
-# tests. Configured so that it fails if anything outside the tests asks for the test frameworks
-# or pkg-config.
+# A packager's build (tools/build-deb says how it is configured), checked, then built afresh
+# beside it to show that it comes out byte for byte the same.
 deb:
 	@sh tools/install-deps build deb
-	@test -f $(D)/build.ninja || { \
-	  eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"; \
-	  CXXFLAGS="$$CPPFLAGS $$CXXFLAGS" $(CONFIGURE) --no-warn-unused-cli -B $(D) \
-	  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
-	  -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON; }
-	cmake --build $(D)
-	rm -f $(D)/vurudoza_*.deb
-	cd $(D) && cpack -G DEB
-	sh tests/package_check.sh $(D)/vurudoza_*.deb
+	sh tools/build-deb $(D)
+	sh tests/package_check.sh $(D)/vurudoza_*.deb $(D)-again
 
 # Everything built once more with clang, so its warnings are errors too.
 clang:
@@ -92,4 +84,4 @@ format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')
 
 clean:
-	rm -rf $(B) $(A) $(F) $(D) $(C)
+	rm -rf $(B) $(A) $(F) $(D) $(D)-again $(C)

@@ -1,12 +1,20 @@
 #!/bin/sh
 # The Debian package unpacked into a scratch root runs from there: programs, man pages, examples,
-# dependencies computed from the binaries, and nothing lintian (where installed) objects to.
-# usage: package_check.sh PACKAGE.deb
+# dependencies computed from the binaries, and nothing lintian (where installed) objects to. Given
+# DIR, the package is built there once more from nothing and must come out the same bytes.
+# usage: package_check.sh PACKAGE.deb [DIR]
 set -eu
 deb=$1
+again=${2:-}
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
+# The second build runs while the checks below (lintian the longest) look at the first.
+if [ -n "$again" ]; then
+  rm -rf "$again"
+  sh "$(dirname "$0")/../tools/build-deb" "$again" >"$root/again.log" 2>&1 &
+  building=$!
+fi
 status=0
 fail() {
   echo "package: $*"
@@ -26,6 +34,11 @@ done
 for bin in "$root"/usr/bin/*; do
   readelf -S "$bin" | grep -q '\.symtab' && fail "not stripped: ${bin#"$root"/}"
 done
+
+# The copyright file gives the licence of LICENSE, word for word.
+sed -n '/^License: Expat$/,$p' "$root/$doc/copyright" | sed '1d; s/^ //; s/^\.$//' >"$root/licence"
+sed '/^Copyright/,/^$/d' "$(dirname "$0")/../LICENSE" | cmp -s - "$root/licence" ||
+  fail "$doc/copyright does not carry the Expat licence of LICENSE"
 
 version=$(dpkg-deb -f "$deb" Version)
 [ "$("$root/usr/bin/vurudoza" --version)" = "vurudoza $version" ] || fail "shell does not run"
@@ -55,5 +68,14 @@ done
 if command -v lintian >/dev/null; then
   # Tags go to standard output; standard error only warns about running as root.
   lintian --fail-on error,warning "$deb" 2>/dev/null || fail "lintian objects (above)"
+fi
+# One commit built in another directory, at another time, gives the same package.
+if [ -n "$again" ]; then
+  if ! wait $building; then
+    cat "$root/again.log"
+    fail "the build in $again failed"
+  elif ! sh "$(dirname "$0")/deb_diff.sh" "$deb" "$again/${deb##*/}"; then
+    fail "built again in $again, the package is not the same bytes (above)"
+  fi
 fi
 exit $status
