@@ -54,7 +54,11 @@ void finish_dissolve(unsigned char* buffer, int cells, int left, int attr) {
 
 // Every cell of buffer[0, cells) is pending (not 0); each placement draws one cell that is not a
 // space and marks it 0.
-int dissolve(unsigned char* buffer, int cells, int attr) {
+int dissolve(unsigned char* buffer, int cells, int attr, bool paced) {
+  if (!paced) {
+    finish_dissolve(buffer, cells, cells, attr);
+    return cells;
+  }
   int done = 0;
   while (done < cells) {
     int i = dissolve_pick(buffer, cells);
@@ -87,15 +91,15 @@ int dissolve_pick(const unsigned char* buffer, int cells) {
   return i;
 }
 
-int draw_picture(const uint16_t* table, size_t words, unsigned char* buffer, size_t size,
-                 int attr) {
+int draw_picture(const uint16_t* table, size_t words, unsigned char* buffer, size_t size, int attr,
+                 bool paced) {
   int rows = picture_decode(table, words, buffer, size);
   draw_frame(buffer, rows, attr);
-  int placed = dissolve(buffer, rows * picture_cols, attr);
+  int placed = dissolve(buffer, rows * picture_cols, attr, paced);
   set_cursor(rows, 0);
   return placed;
 }
 
-void draw_banner(unsigned char* buffer, int attr) {
-  draw_picture(banner_picture, banner_picture_words, buffer, work_buffer_size, attr);
+void draw_banner(unsigned char* buffer, int attr, bool paced) {
+  draw_picture(banner_picture, banner_picture_words, buffer, work_buffer_size, attr, paced);
 }

@@ -58,12 +58,16 @@ int run_choice(menu_item* chosen) {
 
 void main_loop(menu_item* first) {
   bool not_started = false;
+  // The picture dissolves in at the first showing; when the menu comes back after a choice it
+  // is drawn in one pass, so the labels are there as soon as the program has ended.
+  bool first_showing = true;
   for (;;) {
     clear_screen(shell.normal_attr);
     // One bell as the menu comes back after a program that could not be started: without it,
     // a mistyped program name would look exactly like a program that ran.
     if (not_started) beep();
-    draw_banner(shell.work_buffer, shell.normal_attr);
+    draw_banner(shell.work_buffer, shell.normal_attr, first_showing);
+    first_showing = false;
     draw_menu_box(shell.normal_attr, menu_title, shell.menu.item_count);
     place_items(first, 5, 50, shell.normal_attr);
     menu_item* chosen = choose_item(first, shell.normal_attr, shell.highlight_attr);

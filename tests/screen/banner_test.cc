@@ -320,6 +320,26 @@ TEST_F(DrawBannerTest, CutShortEndsWhereTheFullDrawingEnds) {
   }
 }
 
+// Drawn in one pass, the picture takes no pause and ends as the paced drawing does: the same
+// screen, the spent buffer and the generator's state, so the next showing is the same too.
+TEST_F(DrawBannerTest, OnePassEndsWhereThePacedDrawingEnds) {
+  for (uint32_t start : {0x4E38220Cu, 0u, 0xFFFFFFFFu, 0x633B3B17u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << start);
+    uint32_t full = start;
+    pause_snapshots(&full);
+    test_console_start();
+    clear_screen(0x1E);
+    screen.random_state = start;
+    draw_banner(buffer.data(), 0x1E, false);
+    EXPECT_EQ(0, test_console.paces);
+    EXPECT_EQ(full, screen.random_state);
+    expect_full_picture(0x1E);
+    expect_buffer_spent();
+    EXPECT_EQ(23, console_grid().row);
+    EXPECT_EQ(0, console_grid().col);
+  }
+}
+
 TEST_F(DrawBannerTest, OneRowPictureKeepsItsTopLine) {
   const std::vector<uint16_t> table = {4, 0x00C9, 0x4DCD, 0x00BB, 0x000A};
   screen.random_state = 0x4E38220C;
