@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "figures_common.h"
 #include "pty_run.h"
 #include "sessions.h"
 #include "showing.h"
@@ -27,32 +28,6 @@ constexpr int chain_length = 1000;
 constexpr int missing_dirs = 100;  // ahead of the programs' directory in the long PATH
 constexpr int session_count = 100;
 constexpr int session_rounds = 3;
-
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-// The conditions every program runs under: its own 80x25 pseudo-terminal and these variables.
-std::vector<std::string> base_env() {
-  return {"TERM=xterm", "LANG=C.UTF-8", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "ESCDELAY=25"};
-}
-
-struct shell_build {
-  std::string label, path;
-};
-
-// One program at its menu: what is typed before it starts, and what makes it leave.
-struct contender {
-  std::string name;
-  std::vector<std::string> argv;
-  std::string typed;  // before it starts
-  std::string leave;  // once the menu is up and it waits for a key
-  int want_exit = 0;
-  bool shell = false;
-};
 
 struct menu_tally {
   std::vector<double> menu_ms, escape_ms, peak_kib;
@@ -136,6 +111,25 @@ void measure_chain(const std::string& shell, const std::string& dir, const std::
     ++t->failed;
 }
 
+// Enter on the stamping program, then the time from its stamp to every label shown again.
+double return_ms(const std::string& shell, const figures_setup& f) {
+  std::string stamp = f.dir + "/stamp";
+  std::remove(stamp.c_str());
+  pty_run_options o;
+  o.argv = {shell, "return.asc"};
+  o.cwd = f.dir;
+  o.env = base_env();
+  o.typed = "\x1bOH";  // the first showing at once, as in the time to the menu
+  o.at_waits = {"\r", "\x1b"};
+  o.menu_labels = f.labels;
+  o.labels_again = true;
+  pty_run_result r = pty_run(o);
+  double ended = 0;
+  std::ifstream(stamp) >> ended;
+  if (r.killed || r.exit_code != 0 || ended == 0 || r.labels_again_at == 0) return 0;
+  return r.labels_again_at - ended;
+}
+
 double child_peak_kib(const std::string& shell, const std::string& dir) {
   pty_run_options m;
   m.argv = {shell, "wait.asc"};
@@ -162,56 +156,14 @@ double session_pss(const contender& c, const std::string& dir, std::vector<doubl
   return static_cast<double>(r.pss_kib.size());
 }
 
-std::string ms(double v) {
-  char b[32];
-  std::snprintf(b, sizeof b, v < 10 ? "%.2f ms" : "%.1f ms", v);
-  return b;
-}
-std::string ms3(double v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.3f ms", v);
-  return b;
-}
-std::string kib(double v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.0f KiB", v);
-  return b;
-}
-std::string ratio(double a, double b) {
-  char s[32];
-  std::snprintf(s, sizeof s, "%.2fx", b > 0 ? a / b : 0.0);
-  return s;
-}
-const char* met(bool yes) {
-  return yes ? "yes" : "**no**";
-}
-
-// FIGURE_SECTIONS=menu,child,chain,sessions,bytes picks some of them (all when unset).
-bool section(const char* name) {
-  const char* want = std::getenv("FIGURE_SECTIONS");
-  return !want ||
-         ("," + std::string(want) + ",").find("," + std::string(name) + ",") != std::string::npos;
-}
-
-// What one run of the figures works with: the builds, the fixtures and the peers.
-struct figures_setup {
-  int runs = 20;
-  std::vector<shell_build> shells;
-  std::string dir;      // the fixtures: the menus, the counter of the chains
-  std::string tiny;     // the chain's tiny program
-  std::string counter;  // where it counts its runs
-  std::string short_path, long_path;
-  std::vector<std::string> labels;  // the 8 items' labels, as every program shows them
-  std::vector<std::string> dialog, whiptail;
-  std::vector<contender> contenders;  // the shells, then dialog, whiptail, the minimal program
-};
-
 // Everything taken, in the order the table shows it.
 struct figures_taken {
   std::vector<menu_tally> menu;  // one per contender
   std::vector<std::vector<double>> child_peak;
   std::vector<chain_tally> short_chain, long_chain;
-  double bare_ms = 0;                            // one step of the bare loop
+  double bare_ms = 0;                          // one step of the bare loop
+  std::vector<std::vector<double>> return_ms;  // a program's end to every label shown again
+  int return_failed = 0;
   std::vector<std::vector<double>> pss;          // one per contender
   size_t dialog = 0, whiptail = 0, minimal = 0;  // their places among the contenders
 };
@@ -248,6 +200,12 @@ bool write_fixtures(figures_setup* f) {
   }
   std::ofstream(f->dir + "/vurudoza.asc") << menu;
   std::ofstream(f->dir + "/wait.asc") << "100 \"Wait\" \"sleep 0.2\"\n";
+  // The same menu, its first item a program that stamps the time it ends.
+  std::string back = menu;
+  std::string first = "\" true\n";
+  back.replace(back.find(first), first.size(),
+               "\" \"" + std::string(VZ_STAMP_CHILD) + " " + f->dir + "/stamp\"\n");
+  std::ofstream(f->dir + "/return.asc") << back;
   f->counter = f->dir + "/counter";
   std::ofstream(f->dir + "/chain.asc") << "5 \"Chain\" \"tiny_child " << f->counter << " "
                                        << chain_length << " 7\"\n7 \"Second\" \"tiny_child\"\n";
@@ -297,6 +255,17 @@ void take_figures(const figures_setup& f, figures_taken* t) {
     bare.push_back(bare_chain_ms(f.tiny, f.counter));
   }
   t->bare_ms = median(bare) / chain_length;
+
+  // A program's end to the labels shown again, each shell in turn.
+  t->return_ms.resize(n);
+  for (int i = 0; i < f.runs && section("return"); ++i)
+    for (size_t k = 0; k < n; ++k) {
+      double took = return_ms(f.shells[k].path, f);
+      if (took > 0)
+        t->return_ms[k].push_back(took);
+      else
+        ++t->return_failed;
+    }
 
   // One more session: many at once of each, a few rounds in turn.
   t->pss.resize(cs.size());
@@ -368,6 +337,13 @@ void print_table(const figures_setup& f, const figures_taken& t) {
         "-", "at most 1.1x the short-PATH figure",
         t.long_chain[0].per_handover() <= 1.1 * t.short_chain[0].per_handover());
   }
+  if (section("return")) {
+    double dialog = median(mt[di].menu_ms);
+    row(
+        "program ends → labels shown", [&](size_t k) { return ms(median(t.return_ms[k])); },
+        "dialog's time to its menu " + ms(dialog), "at most dialog's time to its menu",
+        !t.return_ms[0].empty() && median(t.return_ms[0]) <= dialog);
+  }
   if (section("menu"))
     row(
         "peak memory (VmHWM) at the menu", [&](size_t k) { return kib(median(mt[k].peak_kib)); },
@@ -405,7 +381,9 @@ void print_conditions() {
       "same programs by absolute path; the shell finds them along PATH (their directory first, "
       "or after %d missing ones). Peak memory: VmHWM at that first wait, and while `sleep 0.2` "
       "runs as a child. One more session: PSS from smaps_rollup of each of %d copies waiting at "
-      "their menus at once, each on its own terminal (%d rounds).\n",
+      "their menus at once, each on its own terminal (%d rounds). Program ends -> labels shown: "
+      "Enter on an item whose program stamps the monotonic clock as its last act, until every "
+      "label shows again on the emulated screen.\n",
       chain_length, chain_length, missing_dirs, session_count, session_rounds);
 }
 
@@ -429,6 +407,8 @@ void print_failures(const figures_setup& f, const figures_taken& t) {
         t.pss[k].size() != static_cast<size_t>(session_count * session_rounds))
       std::printf("\n%s: %zu of %d sessions reached their menu\n", cs[k].name.c_str(),
                   t.pss[k].size(), session_count * session_rounds);
+  failed += t.return_failed;
+  if (t.return_failed) std::printf("\n%d return runs failed\n", t.return_failed);
   if (!failed) std::printf("\nNo run failed.\n");
 }
 
@@ -491,6 +471,7 @@ int main(int argc, char** argv) {
   print_conditions();
   print_failures(f, t);
   if (section("bytes")) take_and_print_bytes(f);
+  take_and_print_growth(f);
   std::string rm = "rm -rf " + f.dir;
   return std::system(rm.c_str()) == 0 ? 0 : 1;
 }

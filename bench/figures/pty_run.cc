@@ -88,6 +88,45 @@ void send(int master, const std::string& s) {
   }
 }
 
+// The program's time on a CPU so far, from the scheduler's own count (nanoseconds).
+double cpu_ms(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  unsigned long long ns = 0;
+  in >> ns;
+  return static_cast<double>(ns) / 1e6;
+}
+
+// Reads what the program writes for ms, counting the bytes.
+size_t read_for(int master, double ms) {
+  size_t total = 0;
+  char buf[65536];
+  double end = mono_ms() + ms;
+  for (double now = mono_ms(); now < end; now = mono_ms()) {
+    pollfd p{master, POLLIN, 0};
+    int wait = static_cast<int>(end - now) + 1;
+    if (poll(&p, 1, wait) <= 0) continue;
+    ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    total += static_cast<size_t>(n);
+  }
+  return total;
+}
+
+// The held key: typed at its pace, the output counted, then a moment for the last one to show.
+void hold_key(const pty_run_options& o, pid_t pid, int master, pty_run_result* r) {
+  constexpr double settle_ms = 200;
+  double cpu = cpu_ms(pid);
+  size_t bytes = 0;
+  for (int k = 0; k < o.held_count; ++k) {
+    send(master, o.held[static_cast<size_t>(k) % o.held.size()]);
+    bytes += read_for(master, o.held_interval_ms);
+  }
+  bytes += read_for(master, settle_ms);
+  r->held_cpu_ms = cpu_ms(pid) - cpu;
+  r->held_bytes = bytes;
+  r->bytes_total += bytes;
+}
+
 size_t drain(int master) {
   size_t total = 0;
   char buf[65536];
@@ -124,8 +163,8 @@ int pty_key_wait(pid_t pid) {
 
 pid_t pty_start(const pty_run_options& o, int* master_out) {
   winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
+  ws.ws_row = static_cast<unsigned short>(o.rows);
+  ws.ws_col = static_cast<unsigned short>(o.cols);
   int master = -1, slave = -1;
   if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) return -1;
   // Without echo: keys typed ahead would otherwise come back as "^[" and count as output.
@@ -152,7 +191,10 @@ pty_run_result pty_run(const pty_run_options& o) {
   pty_run_result r;
   bool watch_screen = !o.menu_labels.empty();
   screen_watch screen;
-  if (watch_screen) screen_watch_open(&screen, 25, 80, o.menu_labels);
+  if (watch_screen) screen_watch_open(&screen, o.rows, o.cols, o.menu_labels);
+  // The labels' return: 0 not asked or not yet due, 1 waiting for them to go, 2 to come back.
+  int again = 0;
+  bool held_done = o.held_count == 0 || o.held.empty();
   int master = -1;
   double start = mono_ms();
   pid_t pid = pty_start(o, &master);
@@ -172,9 +214,15 @@ pty_run_result pty_run(const pty_run_options& o) {
       if (n > 0) {
         r.bytes_total += static_cast<size_t>(n);
         last_output = mono_ms();
-        if (watch_screen && r.menu_ms == 0) {
+        if (watch_screen && (r.menu_ms == 0 || again > 0)) {
           screen_watch_feed(&screen, buf, static_cast<size_t>(n));
-          if (screen_watch_all_shown(screen)) r.menu_ms = last_output - start;
+          bool shown = screen_watch_all_shown(screen);
+          if (r.menu_ms == 0 && shown) r.menu_ms = last_output - start;
+          if (again == 1 && !shown) again = 2;
+          if (again == 2 && shown) {
+            r.labels_again_at = last_output;
+            again = -1;
+          }
         }
         continue;
       }
@@ -187,14 +235,25 @@ pty_run_result pty_run(const pty_run_options& o) {
       if (w == unknown) r.syscall_seen = false;
       bool quiet = r.bytes_total > 0 && now - last_output >= quiet_ms;
       bool now_waiting = w == waiting || (w == unknown && quiet);
+      // A wait for a child looks like a wait for a key: after the first key, the next is typed
+      // only once the labels are back, at whichever wait that is.
+      bool labels_due = o.labels_again && sent >= 1 && again != -1;
+      if (labels_due) now_waiting = false;
       if (now_waiting && !was_waiting) {
         if (r.waiting_ms == 0) {
           r.waiting_ms = now - start;
           r.bytes_before = r.bytes_total;
           r.menu_peak_kib = status_kib(pid, "VmHWM:");
         }
+        if (!held_done) {
+          hold_key(o, pid, master, &r);
+          held_done = true;
+          was_waiting = false;  // the wait it is in now is the next one to answer
+          continue;
+        }
         if (sent < o.at_waits.size()) {
           if (sent == 0) r.first_key_ms = mono_ms() - start;
+          if (sent == 0 && o.labels_again) again = 1;
           send(master, o.at_waits[sent++]);
         }
         if (w == unknown) last_output = now;  // the next wait needs its own silence
