@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,9 @@ struct found {
   std::string ours, library;
 };
 
+// The library runs in a child of its own for each question: it keeps what it read of the
+// environment from one call to the next (and leaks some of it when that changes), where a
+// program that starts asks once.
 found find_both(const char* name, const char* terminfo, const char* home, const char* dirs) {
   found f;
   terminfo_entry e;
@@ -82,16 +86,15 @@ found find_both(const char* name, const char* terminfo, const char* home, const 
     const char* el = terminfo_string(e, "el");
     f.ours = el ? el : "(no el)";
   }
-  scoped_env a("TERMINFO", terminfo), b("HOME", home), c("TERMINFO_DIRS", dirs);
-  TERMINAL* saved = set_curterm(nullptr);
-  int err = 0;
-  setupterm(name, -1, &err);
-  if (cur_term != nullptr) {
-    const char* el = tigetstr("el");
-    f.library = el != nullptr && el != reinterpret_cast<char*>(-1) ? el : "(no el)";
-    del_curterm(cur_term);
-  }
-  set_curterm(saved);
+  f.library =
+      run_in_child([&] {
+        scoped_env a("TERMINFO", terminfo), b("HOME", home), c("TERMINFO_DIRS", dirs);
+        int err = 0;
+        setupterm(name, -1, &err);
+        if (cur_term == nullptr) return;
+        const char* el = tigetstr("el");
+        std::fputs(el != nullptr && el != reinterpret_cast<char*>(-1) ? el : "(no el)", stdout);
+      }).out;
   return f;
 }
 
