@@ -23,10 +23,13 @@ struct terminfo_statics {
 // Appends cap formatted with params[0..count) to out; parameters past count are 0. Padding
 // ("$<5>") is left in place. Odd strings (a pop from an empty stack, a division by zero, an
 // unclosed %?) give what tiparm gives, and like tiparm the result ends at its first NUL byte.
+// Only where tiparm traps or writes outside its stack is the result a plain one instead:
+// INT_MIN / -1 is INT_MIN (and %m gives 0), and %s from an empty stack prints "".
 // statics may be nullptr: the static variables then start at 0 and are dropped after the call.
 // Returns 0, or -1 with out untouched when cap is nullptr.
 int terminfo_format(std::string* out, const char* cap, const terminfo_param* params, int count,
                     terminfo_statics* statics);
 // The same with numbers only, the usual case: terminfo_format(&out, cup, {row, col}, &statics).
+// Numbers past the ninth are ignored.
 int terminfo_format(std::string* out, const char* cap, std::initializer_list<int> numbers,
                     terminfo_statics* statics);
