@@ -23,7 +23,7 @@ TEST(MainLoop, OnlyTheFirstShowingIsPaced) {
   ASSERT_EQ(menu_loaded, load_menu_text("100 Nothing\n100 Other\n", &menu));
   shell.work_buffer = static_cast<unsigned char*>(std::malloc(work_buffer_size));
   constexpr int paced = 1840 / banner_pace_every;
-  test_console_start({key_enter, key_enter});  // two choices with nothing to run, then Escape
+  test_console_start({key_enter, key_enter});    // two choices with nothing to run, then Escape
   test_console.keys_arrive_after_paces = paced;  // typed once the first showing is over
   std::vector<int> paces_at_wait;
   test_console.on_read = [&] { paces_at_wait.push_back(test_console.paces); };
