@@ -51,9 +51,9 @@ void describe_directive(const menu_line_note& note, check_report* report) {
 }
 
 // A line piece past the fifteenth item: the shell never reads it. Pieces of one line count once,
-// and a blank line is no content the author could miss.
+// and a blank line or a comment is no content the author could miss.
 void note_unread_piece(const menu_line_note& note, check_report* report) {
-  if (note.line->kind == line_blank) return;
+  if (note.line->kind == line_blank || note.line->kind == line_comment) return;
   // The rest of the last line read, or another piece of a line already counted.
   if (note.number == report->last_line || note.number == report->unread_last) return;
   if (report->unread == 0) report->unread_first = note.number;
@@ -98,6 +98,9 @@ void on_line(const menu_line_note& note, void* context) {
     case line_blank:
       if (note.length == 0 || continued) break;  // the end of the file, or a long line's end
       std::printf("%4d: skipped   blank line\n", note.number);
+      break;
+    case line_comment:
+      if (!continued) std::printf("%4d: comment   %s\n", note.number, note.text);
       break;
     case line_one_word:
       std::printf("%4d: skipped   one word only\n", note.number);

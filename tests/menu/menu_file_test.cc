@@ -105,6 +105,11 @@ TEST_F(MenuFile, LinesAndSkips) {
       {"unknown directive word is skipped", "SET COLOR BORDER 3\n1 A a\n", "A", "1"},
       {"FOREGROUND is consumed, changes nothing", "SET COLOR FOREGROUND 3\n1 A a\n", "A", "1"},
       {"NUL bytes end the line's text", std::string("1 A\0junk\n2 B b\n", 15), "A|B", "1,2"},
+      {"comment lines are skipped", "# Front desk\n  #1 Old o\n#\n1 A a\n# 2 B b\n", "A", "1"},
+      {"a comment runs to the end of a long line",
+       "# " + std::string(130, '-') + " 2 Tail t\n1 A a\n", "A", "1"},
+      {"the piece after a long comment's line is read again",
+       "# " + std::string(130, '-') + "\n2 B b\n", "B", "2"},
   };
   for (const auto& c : cases) {
     menu_item* first = load(c.text);

@@ -89,6 +89,33 @@ TEST(MenuCheck, LinesPastTheFifteenthItem) {
   remove_tree(dir);
 }
 
+// A comment line is shown as one, whole however long, and warned about nowhere: neither as a
+// Quit item nor, past the fifteenth item, as a line never read; no more than a blank line is.
+TEST(MenuCheck, CommentsAreShownAndNeverWarnedAbout) {
+  std::string dir = make_temp_dir();
+  std::string items;
+  for (char c : std::string("ABCDEFGIJKLMNO"))
+    items += std::to_string(c + 100) + " " + std::string(1, c) + " /bin/true\n";
+  std::string long_comment = "# " + std::string(130, '-') + " 100 Tail /bin/true";
+  write_file(dir + "/m.asc", "# Front desk menu\n#mark\n   # indented\n#\n100 Hall /bin/true\n" +
+                                 long_comment + "\n" + items + "\n# after the last item\n\n");
+  process_result r = check({"m.asc"}, dir);
+  EXPECT_EQ(0, r.status) << r.err;
+  std::string want =
+      "m.asc\n"
+      "   1: comment   # Front desk menu\n"
+      "   2: comment   #mark\n"
+      "   3: comment   # indented\n"
+      "   4: comment   #\n"
+      "   5: item      id 100 \"Hall\" plain: \"/bin/true\"\n"
+      "   6: comment   " +
+      long_comment.substr(0, 132) + "\n";
+  EXPECT_EQ(0u, r.out.find(want)) << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("15 item(s)\n")) << r.out;
+  EXPECT_EQ(std::vector<std::string>{}, warnings_of(r.out)) << r.out;
+  remove_tree(dir);
+}
+
 TEST(MenuCheck, ProgramsAreLookedUpAsTheShellWould) {
   std::string dir = make_temp_dir();
   write_file(dir + "/m.asc",
@@ -140,8 +167,8 @@ TEST(MenuCheck, WarningsBeforeTheyBite) {
   } cases[] = {
       {"not_a_number.asc",
        {
-           "line 1: first word \"#\" is not a number, so the line is a Quit item (id 0); menu "
-           "files have no comments: remove the line",
+           "line 1: first word \";\" is not a number, so the line is a Quit item (id 0); a "
+           "comment line begins with #",
            "line 2: first word \"SET\" is not a number, so the line is a Quit item (id 0); a "
            "colour directive reads SET COLOR FOREGRND n or SET COLOR BACKGRND n",
            "line 3: first word \"s\" is not a number, so the line is a Quit item (id 0); a colour "
