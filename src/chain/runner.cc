@@ -81,11 +81,14 @@ menu_item* find_other(menu_item* item, int id) {
 }  // namespace
 
 // A batch file's name runs the program of the same base name: any other extension than
-// .exe or .com is cut, even when the last dot lies in a directory name.
+// .exe or .com is cut. Only the file's own name has one: a dot in a directory name is no
+// extension, so it never changes which program runs.
 void cut_extension(char* word) {
   char* dot = nullptr;
-  for (char* p = word; *p; ++p)
+  for (char* p = word; *p; ++p) {
+    if (*p == '/') dot = nullptr;
     if (*p == '.') dot = p;
+  }
   if (dot && !same_folded(dot, ".exe") && !same_folded(dot, ".com")) *dot = 0;
 }
 

@@ -33,6 +33,7 @@ int run_item(chain_choice* choice, menu_item* item);
 int run_command_line(chain_choice* choice, const char* text);
 // 1 when slot 1 of the exchange file was read into choice->request, else 0.
 int read_request(chain_choice* choice);
-// Cuts a program word at its last dot unless what follows is .exe or .com (any case): a batch
-// file's name runs the program of the same base name.
+// Cuts a program word at the last dot of its last component (after its last slash) unless
+// what follows is .exe or .com (any case): a batch file's name runs the program of the same
+// base name, and a dot in a directory name changes nothing.
 void cut_extension(char* word);

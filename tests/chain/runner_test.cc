@@ -265,19 +265,37 @@ TEST_F(Runner, RequestWithoutWordsIsFatal) {
   }
 }
 
-// .EXE and .COM are kept in any case; every other last extension is cut, wherever its dot is.
+// .EXE and .COM are kept in any case; every other extension of the last component is cut, and
+// a dot before the last slash is no extension.
 TEST(CutExtension, KeepsExeAndComInAnyCaseAndCutsTheRest) {
   static const struct {
     const char* word;
     const char* cut;
   } cases[] = {
-      {"TOOL.EXE", "TOOL.EXE"},   {"tool.exe", "tool.exe"},
-      {"Tool.Exe", "Tool.Exe"},   {"TOOL.COM", "TOOL.COM"},
-      {"tool.cOm", "tool.cOm"},   {"TOOL.BAT", "TOOL"},
-      {"tool.sh.bat", "tool.sh"}, {"TOOL.EXE.BAT", "TOOL.EXE"},
-      {"TOOL.EXEC", "TOOL"},      {"TOOL.EX", "TOOL"},
-      {"TOOL.", "TOOL"},          {"dir.d/tool", "dir"},  // the last dot, even in a directory name
-      {"tool", "tool"},           {"", ""},
+      {"TOOL.EXE", "TOOL.EXE"},
+      {"tool.exe", "tool.exe"},
+      {"Tool.Exe", "Tool.Exe"},
+      {"TOOL.COM", "TOOL.COM"},
+      {"tool.cOm", "tool.cOm"},
+      {"TOOL.BAT", "TOOL"},
+      {"tool.sh.bat", "tool.sh"},
+      {"TOOL.EXE.BAT", "TOOL.EXE"},
+      {"TOOL.EXEC", "TOOL"},
+      {"TOOL.EX", "TOOL"},
+      {"TOOL.", "TOOL"},
+      {"tool", "tool"},
+      {"", ""},
+      // Only the last component has an extension.
+      {"dir.d/tool", "dir.d/tool"},
+      {"/opt/app-1.2/bin/tool", "/opt/app-1.2/bin/tool"},
+      {"/opt/app-1.2/bin/tool.sh", "/opt/app-1.2/bin/tool"},
+      {"./tool", "./tool"},
+      {"../bin/tool", "../bin/tool"},
+      {"./tool.bat", "./tool"},
+      {"v1.0/TOOL.EXE", "v1.0/TOOL.EXE"},
+      {"a.b/c.d/e", "a.b/c.d/e"},
+      {"dir/.hidden", "dir/"},  // a leading dot is an extension too, as it always was
+      {"dir.d/", "dir.d/"},
   };
   for (const auto& c : cases) {
     std::string word = c.word;
@@ -289,7 +307,8 @@ TEST(CutExtension, KeepsExeAndComInAnyCaseAndCutsTheRest) {
 TEST_F(Runner, CommandLinesReachTheChildAsACommandTail) {
   ASSERT_EQ(0, chdir(dir.c_str()));
   ASSERT_EQ(0, mkdir("sub.d", 0700));
-  ASSERT_EQ(0, symlink((programs + "/scripted_child").c_str(), "sub"));
+  for (const char* link : {"sub.d/sub", "here"})
+    ASSERT_EQ(0, symlink((programs + "/scripted_child").c_str(), link));
   std::string many = "scripted_child m";
   std::string many_logged = "m ";
   for (int i = 1; i <= 70; ++i) {
@@ -307,7 +326,11 @@ TEST_F(Runner, CommandLinesReachTheChildAsACommandTail) {
       {"SCRIPTED_CHILD.EXE q", -1, nullptr},
       {"scripted_child.sh.bat q", -1, nullptr},
       {"../scripted_child q", -1, nullptr},
-      {"sub.d/anything q", 0, "q"},
+      {"./here q", 0, "q"},
+      {"./here.bat q", 0, "q"},
+      {"sub.d/sub q", 0, "q"},  // the dot in the directory name changes nothing
+      {"sub.d/sub.bat q", 0, "q"},
+      {"sub.d/anything q", -1, nullptr},
       {"no_such_program_anywhere q", -1, nullptr},
       {many.c_str(), 0, many_logged.c_str()},
   };

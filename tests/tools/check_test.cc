@@ -253,10 +253,11 @@ TEST(MenuCheck, WarningsBeforeTheyBite) {
            "another directory, the shell looks for it along PATH only",
            "line 2: program \"tool\" is found in the current directory (./tool): started from "
            "another directory, the shell looks for it along PATH only",
-           "line 4: program word \"/opt/app-1.2/bin/run\" loses its extension: the shell runs "
-           "\"/opt/app-1\" instead, which cannot be found; run it through a wrapper or a symbolic "
-           "link whose name has no dot",
-           "line 4: program \"/opt/app-1\" cannot be found or run now",
+           "line 4: program \"/opt/app-1.2/bin/run\" cannot be found or run now",
+           "line 5: program word \"/opt/app-1.2/bin/run.sh\" loses its extension: the shell runs "
+           "\"/opt/app-1.2/bin/run\" instead, which cannot be found; run it through a wrapper or "
+           "a symbolic link whose name has no dot",
+           "line 5: program \"/opt/app-1.2/bin/run\" cannot be found or run now",
        }},
   };
   for (const auto& c : cases) {
