@@ -10,7 +10,6 @@
 #include "check/check_report.h"
 #include "check/check_text.h"
 #include "menu/menu_file.h"
-#include "menu/text.h"
 #include "platform/cp437.h"
 #include "screen/choose.h"
 #include "screen/menu_colours.h"
@@ -179,7 +178,7 @@ void note_shared_letters(const check_report& report, menu_item* first,
     size_t i = step % n;
     int c = static_cast<unsigned char>(report.items[i].label[0]);
     if (c == 0) continue;
-    order[fold_upper(c)].push_back(i);
+    order[cp437_fold_upper(c)].push_back(i);
   }
   for (const auto& [c, list] : order) {
     int key = key_typed_for(static_cast<unsigned char>(report.items[list[0]].label[0]));
@@ -200,7 +199,7 @@ void note_shared_letters(const check_report& report, menu_item* first,
       who += (k ? ", " : "") + quoted(report.items[list[k]].label) + " " + std::to_string(p) +
              (p == 1 ? " press" : " presses");
     }
-    out->push_back(std::string("letter ") + static_cast<char>(c) + " starts " +
+    out->push_back("letter " + glyph_of(static_cast<unsigned char>(c)) + " starts " +
                    std::to_string(list.size()) + " labels; from the first item: " + who);
   }
 }

@@ -101,6 +101,42 @@ TEST_F(TerminalEndToEnd, UnknownTerminalAndPlainLocaleStillWork) {
   EXPECT_EQ(0, pty_exit_code(&s));
 }
 
+// A letter beyond ASCII selects the next label that begins with it, either case where code page
+// 437 has both: typed in UTF-8 (in any locale, as one key), or as one code page 437 byte where
+// the locale is not UTF-8. The labels are written in UTF-8.
+TEST_F(TerminalEndToEnd, LettersBeyondAsciiFindTheirLabels) {
+  write_menu(
+      "1 Alpha true\n2 \"\xC3\xA9t\xC3\xA9\" true\n3 \"\xC3\x9C"
+      "ber\" true\n");
+  static const struct {
+    const char* locale;
+    const char* keys;
+    int row;  // where the bar ends
+  } cases[] = {
+      {"LANG=C.UTF-8", "\xC3\xA9", 6},                // é
+      {"LANG=C.UTF-8", "\xC3\x89", 6},                // É
+      {"LANG=C.UTF-8", "\xC3\xBC", 7},                // ü finds Über
+      {"LANG=C.UTF-8", "\xC3\xA9\xC3\xA9", 6},        // the only one: the bar stays
+      {"LANG=C", "\x82", 6},                          // é as code page 437 sends it
+      {"LANG=C", "\x90", 6},                          // É
+      {"LANG=C", "\x81", 7},                          // ü
+      {"LANG=C", "\xC3\xA9", 6},                      // UTF-8 typed there is still one letter
+      {"LANG=C.UTF-8", "\x1b[B\xC3\xA9\xC3\x9C", 7},  // after Down: é then Ü
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + testing::PrintToString(c.keys));
+    start({"menu.asc"}, 25, 80, {c.locale});
+    ASSERT_TRUE(wait_menu("Alpha")) << pty_screen(&s);
+    pty_send(&s, c.keys);
+    EXPECT_TRUE(bar_on(c.row, 0x70)) << pty_screen(&s);
+    // A Down moves on from there: every byte of the keys was taken, none is left over.
+    pty_send(&s, "\x1b[B");
+    EXPECT_TRUE(bar_on(c.row == 7 ? 5 : c.row + 1, 0x70)) << pty_screen(&s);
+    EXPECT_EQ(0, s.bells) << "no byte of a character searched on its own";
+    escape_ends_cleanly();
+  }
+}
+
 TEST_F(TerminalEndToEnd, StandardInputNotATerminal) {
   ShellSession::start(options({"menu.asc"}, {"/bin/sh", "-c", "exec \"$0\" \"$@\" </dev/null"}));
   ASSERT_TRUE(pty_wait_exit(&s));
