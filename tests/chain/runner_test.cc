@@ -33,6 +33,14 @@ std::string child(const std::string& name) {
   return "scripted_child " + name;
 }
 
+// A clock for the runner that moves on by clock_step_us at every look, so each run of a program
+// takes exactly that long, however long the child really took.
+int64_t clock_step_us = 0;
+int64_t stepping_clock() {
+  static int64_t now = 0;
+  return now += clock_step_us;
+}
+
 // A menu ring built directly from (id, command) pairs, in file order.
 struct test_ring {
   std::deque<menu_item> items;
@@ -104,9 +112,10 @@ class Runner : public testing::Test {
   }
 
   // What the main loop does for one choice: a new record, on the shell's exchange file.
-  int choose(menu_item* item) {
+  int choose(menu_item* item, int64_t (*clock_us)() = chain_clock_us) {
     chain_choice choice;
     choice.exchange_path = shell.exchange_path;
+    choice.clock_us = clock_us;
     int status = run_item(&choice, item);
     EXPECT_EQ(0, choice.depth);
     return status;
@@ -391,18 +400,113 @@ TEST_F(Runner, MenuRingsOnceAfterAProgramThatCouldNotStart) {
        0,
        0},
       {"nothing to run", {{100, "  "}}, "", 0, 0},
+      {"a choice stopped for failing fast", {{5, child("a")}}, "a 6 7\n", run_stopped, 1},
   };
   shell.work_buffer = static_cast<unsigned char*>(std::malloc(work_buffer_size));
+  clock_step_us = 0;  // every run fast
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::remove((dir + "/log").c_str());
     plan(c.plan);
     test_ring ring(c.items);
-    EXPECT_EQ(c.status, choose(&ring.items[0]));
+    EXPECT_EQ(c.status, choose(&ring.items[0], stepping_clock));
     test_console_start({key_enter});  // Enter on the first item, then Escape
-    main_loop(&ring.items[0]);
+    main_loop(&ring.items[0], stepping_clock);
     EXPECT_EQ(c.beeps, test_console.beeps);
   }
+}
+
+// A chain-aware program that fails at once over and over stops the choice at its third fast
+// run in a row whose status reaches no item; a chain that hands over to items that exist, or
+// one whose runs are slow, runs on.
+TEST_F(Runner, ThreeFastFailuresInARowStopTheChoice) {
+  const lines three = {"a [-e0X]", "a [-e3X]", "a [-e3X]"};
+  const struct {
+    const char* what;
+    std::vector<std::pair<int, std::string>> items;  // items[0] is chosen
+    const char* plan;
+    int64_t took_us;  // how long every run takes
+    lines expected;
+    int status;
+  } cases[] = {
+      {"no item has the id", {{5, child("a")}, {6, child("b")}}, "a 10 7\n", 0, three, run_stopped},
+      {"the item's own id", {{5, child("a")}}, "a 10 5\n", 0, three, run_stopped},
+      {"ended by a signal", {{5, child("a")}}, "a 10 0 signal 15\n", 0, three, run_stopped},
+      {"0.2 s is still fast", {{5, child("a")}}, "a 10 7\n", 200000, three, run_stopped},
+      {"slower runs go on",
+       {{5, child("a")}},
+       "a 3 7\n",
+       200001,
+       {"a [-e0X]", "a [-e3X]", "a [-e3X]", "a [-e3X]"},
+       0},
+      {"two fast failures are not three",
+       {{5, child("a")}},
+       "a 2 7\n",
+       0,
+       {"a [-e0X]", "a [-e3X]", "a [-e3X]"},
+       0},
+      {"hand-overs to an item that exists, however fast",
+       {{5, child("a")}, {7, child("b")}},
+       "a 4 7\n",
+       0,
+       {"a [-e0X]", "b [-e1X]", "a [-e3X]", "b [-e1X]", "a [-e3X]", "b [-e1X]", "a [-e3X]",
+        "b [-e1X]", "a [-e3X]"},
+       0},
+      {"its own id, where another item has it",
+       {{5, child("a")}, {5, child("c")}},
+       "a 3 5\n",
+       0,
+       {"a [-e0X]", "c [-e1X]", "a [-e3X]", "c [-e1X]", "a [-e3X]", "c [-e1X]", "a [-e3X]"},
+       0},
+      {"a hand-over between failures starts the count again",
+       {{5, child("a")}, {7, child("b")}},
+       "a 2 9\na 1 7\na 2 9\n",
+       0,
+       {"a [-e0X]", "a [-e3X]", "a [-e3X]", "b [-e1X]", "a [-e3X]", "a [-e3X]", "a [-e3X]"},
+       0},
+      {"a request between failures starts the count again",
+       {{5, child("a")}},
+       "a 2 9\na 1 99 write scripted_child r\na 2 9\n",
+       0,
+       {"a [-e0X]", "a [-e3X]", "a [-e3X]", "r", "a [-e3X]", "a [-e3X]", "a [-e3X]"},
+       0},
+      {"the item reached keeps failing: the whole choice stops",
+       {{5, child("a")}, {7, child("b")}},
+       "a 1 7\nb 10 8\n",
+       0,
+       {"a [-e0X]", "b [-e1X]", "b [-e3X]", "b [-e3X]"},
+       run_stopped},
+      {"two levels down",
+       {{5, child("a")}, {7, child("b")}, {8, child("c")}},
+       "a 1 7\nb 1 8\nc 10 0 signal 15\n",
+       0,
+       {"a [-e0X]", "b [-e1X]", "c [-e1X]", "c [-e3X]", "c [-e3X]"},
+       run_stopped},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove((dir + "/log").c_str());
+    write_file(shell.exchange_path, "");
+    plan(c.plan);
+    test_ring ring(c.items);
+    clock_step_us = c.took_us;
+    EXPECT_EQ(c.status, choose(&ring.items[0], stepping_clock));
+    EXPECT_EQ(c.expected, log());
+  }
+}
+
+// What one choice leaves is not the next one's: its chain digit starts at 0 again, and the bell
+// that followed a program that could not start does not ring after one that ran.
+TEST_F(Runner, EachChoiceFromTheMenuStartsAfresh) {
+  shell.work_buffer = static_cast<unsigned char*>(std::malloc(work_buffer_size));
+  test_ring ring({{5, child("a")}, {7, child("b")}, {6, child("d")}, {100, "no_such_program"}});
+  plan("a 1 7\n");
+  // Item 5 hands over to 7; then item 6; then the missing program; then item 6 again.
+  test_console_start(
+      {key_enter, key_end, key_up, key_enter, key_end, key_enter, key_end, key_up, key_enter});
+  main_loop(&ring.items[0]);
+  EXPECT_EQ((lines{"a [-e0X]", "b [-e1X]", "a [-e3X]", "d [-e0X]", "d [-e0X]"}), log());
+  EXPECT_EQ(1, test_console.beeps) << "one bell, after the missing program only";
 }
 
 // SIGTERM sent to the shell while a child runs: the child gets it once, and when the child has
