@@ -33,6 +33,15 @@ struct TerminalEndToEnd : ShellSession {
     return pty_wait_until(&s, [&] { return pty_attr(&s, row, 50) == attr; });
   }
 
+  // Until the terminal's cursor stands on the first cell of the label on this row.
+  bool cursor_on_bar(int row) {
+    return pty_wait_until(&s, [&] {
+      int r = -1, c = -1;
+      pty_cursor(&s, &r, &c);
+      return r == row && c == 50;
+    });
+  }
+
   // As the fixture's, and nothing else is left in the directory.
   void escape_ends_cleanly() {
     ShellSession::escape_ends_cleanly();
@@ -74,8 +83,35 @@ TEST_F(TerminalEndToEnd, HighlightMovesAndWraps) {
     pty_send(&s, step.keys);
     EXPECT_TRUE(bar_on(step.row, 0x69)) << testing::PrintToString(step.keys);
     for (int r = 5; r <= 7; ++r) EXPECT_EQ(r == step.row ? 0x69 : 0x1E, pty_attr(&s, r, 50)) << r;
+    EXPECT_TRUE(cursor_on_bar(step.row)) << testing::PrintToString(step.keys);
   }
   escape_ends_cleanly();
+}
+
+// While the menu waits, the terminal's cursor stands, visible, on the first cell of the bar, so
+// screen readers and braille displays follow the bar: on each kind of terminal the emulator
+// speaks the language of, after every move, and when the menu comes back after a program.
+TEST_F(TerminalEndToEnd, TheCursorStandsOnTheBar) {
+  for (const char* term :
+       {"TERM=xterm-256color", "TERM=vt100", "TERM=screen", "TERM=ansi", "TERM=linux"}) {
+    SCOPED_TRACE(term);
+    start({"menu.asc"}, 25, 80, {term});
+    ASSERT_TRUE(wait_menu("Alpha")) << pty_screen(&s);
+    ASSERT_TRUE(cursor_on_bar(5));
+    for (const auto& [key, row] : {std::pair{"\x1b[B", 6}, {"\x1b[B", 7}, {"a", 5}, {"\t", 6}}) {
+      pty_send(&s, key);
+      EXPECT_TRUE(bar_on(row, 0x70)) << testing::PrintToString(key) << "\n" << pty_screen(&s);
+      ASSERT_TRUE(cursor_on_bar(row)) << testing::PrintToString(key);
+    }
+    pty_send(&s, "\r");  // Beta runs true, and the menu comes back with the bar on Alpha
+    ASSERT_TRUE(pty_wait_until(&s, [&] {
+      return !terminal_cooked(s) && s.bells == 0 && pty_attr(&s, 5, 50) == 0x70 &&
+             pty_attr(&s, 6, 50) == 0x07;
+    })) << pty_screen(&s);
+    ASSERT_TRUE(cursor_on_bar(5));
+    EXPECT_TRUE(s.cursor_visible);
+    escape_ends_cleanly();
+  }
 }
 
 TEST_F(TerminalEndToEnd, KeysTypedDuringTheStartPictureAreKept) {
