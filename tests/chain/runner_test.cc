@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "chain/slot_format.h"
 #include "platform/dos.h"
 #include "process_run.h"
 #include "screen/banner.h"
@@ -97,6 +98,17 @@ class Runner : public testing::Test {
   }
 
   void plan(const std::string& text) { write_file(dir + "/plan", text); }
+
+  // The exchange file with text as slot 1 (empty text: an empty file, as at start-up).
+  void write_slot_one(const std::string& text) {
+    if (text.empty()) return write_file(shell.exchange_path, "");
+    slot_header_record h;
+    h.offsets[0] = slot_header_size;
+    h.lengths[0] = static_cast<uint16_t>(text.size());
+    std::string bytes(slot_header_size, '\0');
+    slot_header_encode(h, reinterpret_cast<unsigned char*>(bytes.data()));
+    write_file(shell.exchange_path, bytes + text);
+  }
 
   // The log's lines, with the exchange path shown as X.
   std::vector<std::string> log() {
@@ -254,18 +266,26 @@ TEST_F(Runner, LongRequestIsCutAt256Bytes) {
 }
 
 TEST_F(Runner, RequestWithoutWordsIsFatal) {
-  for (const char* text : {"   ", ""}) {
-    SCOPED_TRACE(std::string("request \"") + text + "\"");
+  static const struct {
+    std::string text;
+    bool by_child;  // the program writes it (a plan line holds no 0 byte), else the test does
+  } cases[] = {
+      {"   ", true},
+      {"", true},
+      {std::string("\0scripted_child r", 17), false},  // nothing after the 0 counts
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("request " + testing::PrintToString(c.text));
     std::remove((dir + "/log").c_str());
-    write_file(shell.exchange_path, "");
+    write_slot_one(c.by_child ? "" : c.text);
     shell.exchange_created = true;
     test_ring ring({{5, child("a")}});
-    plan(std::string("a 1 99 write ") + text + "\n");
+    plan(c.by_child ? "a 1 99 write " + c.text + "\n" : "a 1 99\n");
     // The chain stops at once and says why; the shell turns that into the fatal exit.
     EXPECT_EQ(run_no_words, choose(&ring.items[0]));
     EXPECT_EQ(lines{"a [-e0X]"}, log());
     std::remove((dir + "/log").c_str());
-    write_file(shell.exchange_path, "");
+    write_slot_one(c.by_child ? "" : c.text);
     // The fatal exit ends the process: it runs in a child of the test.
     process_result r = run_in_child([&] { run_choice(&ring.items[0]); });
     EXPECT_EQ(1, r.status);
