@@ -35,7 +35,7 @@ void describe_directive(const menu_line_note& note, check_report* report) {
   const menu_line& line = *note.line;
   if (line.directive == directive_unknown) {
     std::printf("%4d: skipped   colour directive with unknown word %s\n", note.number,
-                quoted(note.words[2]).c_str());
+                as_written(note.words[2]).c_str());
     return;
   }
   bool fore = line.directive == directive_foreground;
@@ -115,7 +115,7 @@ void on_line(const menu_line_note& note, void* context) {
       std::printf("%4d: item      id %d %s %s", note.number, item->id, quoted(item->label).c_str(),
                   kind_of_id(item->id).c_str());
       if (item->id != 0)
-        std::printf(": %s", item->command[0] ? quoted(item->command).c_str() : "no command");
+        std::printf(": %s", item->command[0] ? as_written(item->command).c_str() : "no command");
       std::printf("\n");
       report->items.push_back({note.number, item->id, item->label, item->command});
       if (note.line->label_length > menu_label_limit)

@@ -53,7 +53,7 @@ TEST(MenuCheck, ReportsEveryLineAndTheWarnings) {
       "  13: item      id 99 \"Ninety\" chain-aware: \"ninety\"\n"
       "  14: item      id 100 \"Hundred\" plain: \"hundred\"\n"
       "  15: item      id 101 \"\xC3\x89"
-      "cole\" plain: \"x\"\n"
+      "cole\" plain: \"x\xC3\xA9\"\n"
       "  16: item      id 102 \" Spaced\" plain: \"x\"\n"
       "9 item(s)\n"
       "warning: line 8: label cut at 22 characters, shown as \"A label that is far to\"\n"
@@ -75,7 +75,7 @@ TEST(MenuCheck, ReportsEveryLineAndTheWarnings) {
       "warning: line 11: program \"x\" cannot be found or run now\n"
       "warning: line 13: program \"ninety\" cannot be found or run now\n"
       "warning: line 14: program \"hundred\" cannot be found or run now\n"
-      "warning: line 15: program \"x\" cannot be found or run now\n"
+      "warning: line 15: program \"x\xC3\xA9\" cannot be found or run now\n"
       "warning: line 16: program \"x\" cannot be found or run now\n"
       "warning: text and background colour are both 3: the shell shows light grey on black "
       "instead\n",
