@@ -10,7 +10,6 @@
 #include "check/check_report.h"
 #include "check/check_text.h"
 #include "menu/menu_file.h"
-#include "menu/text.h"
 #include "platform/cp437.h"
 #include "screen/choose.h"
 #include "screen/menu_colours.h"
@@ -36,7 +35,7 @@ void describe_directive(const menu_line_note& note, check_report* report) {
   const menu_line& line = *note.line;
   if (line.directive == directive_unknown) {
     std::printf("%4d: skipped   colour directive with unknown word %s\n", note.number,
-                quoted(note.words[2]).c_str());
+                as_written(note.words[2]).c_str());
     return;
   }
   bool fore = line.directive == directive_foreground;
@@ -51,9 +50,9 @@ void describe_directive(const menu_line_note& note, check_report* report) {
 }
 
 // A line piece past the fifteenth item: the shell never reads it. Pieces of one line count once,
-// and a blank line is no content the author could miss.
+// and a blank line or a comment is no content the author could miss.
 void note_unread_piece(const menu_line_note& note, check_report* report) {
-  if (note.line->kind == line_blank) return;
+  if (note.line->kind == line_blank || note.line->kind == line_comment) return;
   // The rest of the last line read, or another piece of a line already counted.
   if (note.number == report->last_line || note.number == report->unread_last) return;
   if (report->unread == 0) report->unread_first = note.number;
@@ -99,6 +98,9 @@ void on_line(const menu_line_note& note, void* context) {
       if (note.length == 0 || continued) break;  // the end of the file, or a long line's end
       std::printf("%4d: skipped   blank line\n", note.number);
       break;
+    case line_comment:
+      if (!continued) std::printf("%4d: comment   %s\n", note.number, note.text);
+      break;
     case line_one_word:
       std::printf("%4d: skipped   one word only\n", note.number);
       break;
@@ -113,7 +115,7 @@ void on_line(const menu_line_note& note, void* context) {
       std::printf("%4d: item      id %d %s %s", note.number, item->id, quoted(item->label).c_str(),
                   kind_of_id(item->id).c_str());
       if (item->id != 0)
-        std::printf(": %s", item->command[0] ? quoted(item->command).c_str() : "no command");
+        std::printf(": %s", item->command[0] ? as_written(item->command).c_str() : "no command");
       std::printf("\n");
       report->items.push_back({note.number, item->id, item->label, item->command});
       if (note.line->label_length > menu_label_limit)
@@ -176,7 +178,7 @@ void note_shared_letters(const check_report& report, menu_item* first,
     size_t i = step % n;
     int c = static_cast<unsigned char>(report.items[i].label[0]);
     if (c == 0) continue;
-    order[fold_upper(c)].push_back(i);
+    order[cp437_fold_upper(c)].push_back(i);
   }
   for (const auto& [c, list] : order) {
     int key = key_typed_for(static_cast<unsigned char>(report.items[list[0]].label[0]));
@@ -197,7 +199,7 @@ void note_shared_letters(const check_report& report, menu_item* first,
       who += (k ? ", " : "") + quoted(report.items[list[k]].label) + " " + std::to_string(p) +
              (p == 1 ? " press" : " presses");
     }
-    out->push_back(std::string("letter ") + static_cast<char>(c) + " starts " +
+    out->push_back("letter " + glyph_of(static_cast<unsigned char>(c)) + " starts " +
                    std::to_string(list.size()) + " labels; from the first item: " + who);
   }
 }

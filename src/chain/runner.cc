@@ -1,6 +1,8 @@
 // Running an item's command and following the hand-overs its program asks for.
 #include "chain/runner.h"
 
+#include <time.h>
+
 #include <string>
 #include <vector>
 
@@ -78,36 +80,56 @@ menu_item* find_other(menu_item* item, int id) {
   return nullptr;
 }
 
+// Counts an item's runs that end fast and reach no item, in a row (*count); 1 when the count
+// has reached run_fast_failures, so the choice stops.
+int fails_fast_again(int* count, int64_t took_us, bool reaches_item) {
+  *count = !reaches_item && took_us <= run_fast_us ? *count + 1 : 0;
+  return *count >= run_fast_failures;
+}
+
+// A nested run's result that ends every run around it at once.
+bool ends_the_choice(int status) {
+  return status == run_no_words || status == run_stopped;
+}
+
 }  // namespace
 
+int64_t chain_clock_us() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
 // A batch file's name runs the program of the same base name: any other extension than
-// .exe or .com is cut, even when the last dot lies in a directory name.
+// .exe or .com is cut. Only the file's own name has one: a dot in a directory name is no
+// extension, so it never changes which program runs.
 void cut_extension(char* word) {
   char* dot = nullptr;
-  for (char* p = word; *p; ++p)
+  for (char* p = word; *p; ++p) {
+    if (*p == '/') dot = nullptr;
     if (*p == '.') dot = p;
+  }
   if (dot && !same_folded(dot, ".exe") && !same_folded(dot, ".com")) *dot = 0;
 }
 
 int run_item(chain_choice* choice, menu_item* item) {
   depth_guard depth(choice);
   int again = 0;
+  int fast_failures = 0;  // this item's runs in a row that ended fast and reached no item
   for (;;) {
     // A command of only blanks has nothing to run, just as an empty one.
     if (!item->command || !has_word(item->command)) return 0;
-    int status;
-    if (chain_aware(item->id)) {
-      std::string extra = chain_word(again, choice->chained, choice->exchange_path);
-      status = run_words(choice, item->command, &extra);
-    } else {
-      status = run_words(choice, item->command, nullptr);
-    }
+    if (!chain_aware(item->id)) return run_words(choice, item->command, nullptr);
+    std::string extra = chain_word(again, choice->chained, choice->exchange_path);
+    int64_t start = choice->clock_us();
+    int status = run_words(choice, item->command, &extra);
+    int64_t took = choice->clock_us() - start;
     if (status == run_no_words) return status;
-    if (!chain_aware(item->id)) return status;
     chain_step step = chain_step_of(status);
     if (step == step_done) return status;
     choice->chained = 1;
     if (step == step_request) {
+      fast_failures = 0;
       if (!read_request(choice)) {
         choice->chained = 0;
         continue;
@@ -116,11 +138,13 @@ int run_item(chain_choice* choice, menu_item* item) {
       again = 1;
       continue;
     }
+    menu_item* other = step == step_hand_over ? find_other(item, status) : nullptr;
+    if (fails_fast_again(&fast_failures, took, other != nullptr)) return run_stopped;
     // At the depth bound a hand-over is treated like one to an id no item has, so the chain
     // goes on without nesting deeper.
-    if (step == step_hand_over && choice->depth < run_depth_limit) {
-      if (menu_item* other = find_other(item, status))
-        if (run_item(choice, other) == run_no_words) return run_no_words;
+    if (other && choice->depth < run_depth_limit) {
+      int nested = run_item(choice, other);
+      if (ends_the_choice(nested)) return nested;
     }
     again = 1;
   }

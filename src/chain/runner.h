@@ -1,5 +1,6 @@
 // Running an item, and the chaining that chain-aware programs steer with exit codes.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "chain/slot_format.h"
@@ -12,6 +13,18 @@ constexpr int run_depth_limit = 64;  // nested hand-overs before the chain stops
 // shell then stops with "wierd error - execit". Every nested run returns it at once.
 constexpr int run_no_words = -2;
 
+// A chain-aware item whose program keeps failing at once would run again hundreds of times a
+// second. When its program has ended run_fast_failures times in a row within run_fast_us of
+// its start, each time with a status that reaches no item (no item has that id, it is the
+// item's own id, or a signal ended it), the choice stops: run_item returns run_stopped, and
+// every nested run with it. A hand-over to an item that exists is never counted.
+constexpr int run_stopped = -3;
+constexpr int run_fast_failures = 3;
+constexpr int64_t run_fast_us = 200000;
+
+// The runner's clock: microseconds from a fixed point, never going back.
+int64_t chain_clock_us();
+
 // One choice from the menu and everything it leads to. A new choice starts a new record, so
 // nothing of one choice carries over to the next but the exchange file itself.
 struct chain_choice {
@@ -21,18 +34,21 @@ struct chain_choice {
   std::string request;             // the command read from slot 1 last
   slot_header_record slot_header;  // header of the exchange file as read last
   lookup_memory lookups;           // where this choice's programs were found
+  int64_t (*clock_us)() = chain_clock_us;  // when each run starts and ends
 };
 
 // Runs item and whatever it hands over to; returns when its own program ends below 1 or is
 // stopped by Ctrl-C or Ctrl-\ (run_status_interrupted), or after one run of a plain item, with
 // the run status of that last run: -1 when its program could not be started, 0 for a command
-// with nothing to run; run_no_words as soon as any command line of the chain holds no word.
+// with nothing to run; run_no_words as soon as any command line of the chain holds no word,
+// run_stopped as soon as any item's program has failed fast too often in a row.
 int run_item(chain_choice* choice, menu_item* item);
 // Splits text into words and runs it; returns the run status (-1: nothing started), or
 // run_no_words.
 int run_command_line(chain_choice* choice, const char* text);
 // 1 when slot 1 of the exchange file was read into choice->request, else 0.
 int read_request(chain_choice* choice);
-// Cuts a program word at its last dot unless what follows is .exe or .com (any case): a batch
-// file's name runs the program of the same base name.
+// Cuts a program word at the last dot of its last component (after its last slash) unless
+// what follows is .exe or .com (any case): a batch file's name runs the program of the same
+// base name, and a dot in a directory name changes nothing.
 void cut_extension(char* word);

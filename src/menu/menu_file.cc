@@ -66,6 +66,7 @@ void read_menu(menu_reader* reader, const char* path, menu_file* menu, menu_obse
   char piece[menu_line_limit + 1];
   char split[menu_line_limit + 1];
   int number = 1;
+  bool comment_goes_on = false;  // the last piece began or continued a comment line
   for (;;) {
     bool unread = menu->item_count >= menu_max_items;
     if (unread && !observer) break;
@@ -76,12 +77,19 @@ void read_menu(menu_reader* reader, const char* path, menu_file* menu, menu_obse
     note.length = static_cast<int>(std::strlen(piece));
     note.unread = unread;
     // Pieces of a long line share its number; the next line starts after a line feed.
-    if (note.length > 0 && piece[note.length - 1] == '\n') ++number;
+    bool line_ends = note.length > 0 && piece[note.length - 1] == '\n';
+    if (line_ends) ++number;
     int n = trim_blanks(piece);
     std::memcpy(split, piece, static_cast<size_t>(n) + 1);
     char* words[4];
     int count = split_words(split, words, 4);
     menu_line line = classify_menu_line(count, words);
+    // A comment runs to the end of its line however long it is: no piece of it is an item.
+    if (comment_goes_on) {
+      line = menu_line{};
+      line.kind = line_comment;
+    }
+    comment_goes_on = line.kind == line_comment && !line_ends;
     menu_item* item = nullptr;
     if (!unread && line.kind == line_directive) apply_directive(line, menu);
     if (!unread && line.kind == line_item) {

@@ -45,6 +45,10 @@ void take_label(const char* word, menu_line* line) {
 menu_line classify_menu_line(int count, char* const* words) {
   menu_line line;
   if (count < 1) return line;
+  if (words[0][0] == menu_comment_mark) {
+    line.kind = line_comment;
+    return line;
+  }
   if (count < 2) {
     line.kind = line_one_word;
     return line;

@@ -6,7 +6,9 @@ constexpr int menu_label_limit = 22;     // characters of a label the menu shows
 constexpr int menu_foreground_top = 15;  // a directive sets text colours 0 up to this
 constexpr int menu_background_top = 7;   // and background colours 0 up to this
 
-enum { line_blank, line_one_word, line_directive, line_bad_id, line_item };
+enum { line_blank, line_comment, line_one_word, line_directive, line_bad_id, line_item };
+// A line whose first word begins with this is a comment, skipped like a blank line.
+constexpr char menu_comment_mark = '#';
 enum { directive_none, directive_unknown, directive_foreground, directive_background };
 
 // How one line reads. Self-contained: nothing in it points into the words it came from.
@@ -21,6 +23,7 @@ struct menu_line {
   char command[menu_line_limit + 1] = {};  // items: the command, blanks at its ends cut
 };
 
-// Classifies a line split into count words (at most 4; no words is a blank line). Words
-// longer than a line piece are taken only up to menu_line_limit bytes.
+// Classifies a line split into count words (at most 4; no words is a blank line, a first word
+// that begins with menu_comment_mark a comment). Words longer than a line piece are taken only
+// up to menu_line_limit bytes.
 menu_line classify_menu_line(int count, char* const* words);

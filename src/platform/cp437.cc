@@ -62,6 +62,16 @@ constexpr std::array<reverse_entry, 255> make_reverse() {
 
 constexpr std::array<reverse_entry, 255> reverse = make_reverse();
 
+// The small letters above 0x7F whose capitals the set also has, each with its capital. The
+// others (â, ê, ß, α and more) have no capital here, so they match only themselves.
+struct case_pair {
+  unsigned char small, capital;
+};
+constexpr case_pair case_pairs[] = {
+    {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E}, {0x86, 0x8F}, {0x87, 0x80},  // ü é ä å ç
+    {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5}, {0xE5, 0xE4}, {0xED, 0xE8},  // æ ö ñ σ φ
+};
+
 }  // namespace
 
 uint32_t cp437_to_unicode(unsigned char byte) {
@@ -76,6 +86,13 @@ int unicode_to_cp437(uint32_t code_point) {
   return it->byte;
 }
 
+int cp437_fold_upper(int c) {
+  if (c >= 'a' && c <= 'z') return c - 32;
+  for (const case_pair& p : case_pairs)
+    if (p.small == c) return p.capital;
+  return c;
+}
+
 int utf8_decode(const unsigned char* s, size_t n, uint32_t* code_point) {
   if (n == 0) return 0;
   unsigned char b = s[0];
@@ -85,12 +102,12 @@ int utf8_decode(const unsigned char* s, size_t n, uint32_t* code_point) {
   }
   int len = b >= 0xF5 ? 0 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
   if (len == 0) return -1;
+  // A byte that cannot go on the character ends it as not UTF-8, even before the rest is there.
+  for (size_t i = 1; i < n && i < static_cast<size_t>(len); ++i)
+    if ((s[i] & 0xC0) != 0x80) return -1;
   if (n < static_cast<size_t>(len)) return 0;
   uint32_t cp = b & (0x7F >> len);
-  for (int i = 1; i < len; ++i) {
-    if ((s[i] & 0xC0) != 0x80) return -1;
-    cp = cp << 6 | (s[i] & 0x3F);
-  }
+  for (int i = 1; i < len; ++i) cp = cp << 6 | (s[i] & 0x3F);
   // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
   static constexpr uint32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
   if (cp < least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;

@@ -2,8 +2,8 @@
 // and clicks on the labels.
 #include "screen/choose.h"
 
-#include "menu/text.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/mouse_report.h"
 #include "screen/menu_box.h"
 
@@ -23,6 +23,11 @@ constexpr key_binding bindings[] = {
     {key_shift_tab, act_prev}, {key_left, act_prev},    {key_up, act_prev},
     {key_home, act_first},     {key_end, act_last},
 };
+
+// The code page 437 character a key types, all eight bits of it; 0 for none (F1, Alt+X).
+int key_character(int key) {
+  return key & 0xFF;
+}
 
 const key_binding* binding_for(int key) {
   for (const key_binding& b : bindings)
@@ -53,19 +58,19 @@ bool follow_mouse(const mouse_report& m, menu_item* first, menu_item** current, 
 }  // namespace
 
 menu_item* find_by_letter(menu_item* current, int key) {
-  int c = key & 0x7F;
+  int c = key_character(key);
   if (c == 0) return nullptr;
-  c = fold_upper(c);
+  c = cp437_fold_upper(c);
   menu_item* item = current;
   do {
     item = item->next;
-    if (fold_upper(static_cast<unsigned char>(item->label[0])) == c) return item;
+    if (cp437_fold_upper(static_cast<unsigned char>(item->label[0])) == c) return item;
   } while (item != current);
   return nullptr;
 }
 
 int key_searches(int key) {
-  return !binding_for(key) && (key & 0x7F) != 0;
+  return !binding_for(key) && key_character(key) != 0;
 }
 
 menu_item* choose_item(menu_item* first, int normal_attr, int highlight_attr) {

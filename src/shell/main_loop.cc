@@ -47,25 +47,27 @@ int shell_main(int argc, char** argv) {
   return 0;
 }
 
-int run_choice(menu_item* chosen) {
+int run_choice(menu_item* chosen, int64_t (*clock_us)()) {
   // A new record for every choice: the chain flag and where programs were found start afresh.
   chain_choice choice;
   choice.exchange_path = shell.exchange_path;
+  choice.clock_us = clock_us;
   int status = run_item(&choice, chosen);
   if (status == run_no_words) fatal_exit("wierd error - execit");
   return status;
 }
 
-void main_loop(menu_item* first) {
-  bool not_started = false;
+void main_loop(menu_item* first, int64_t (*clock_us)()) {
+  bool ring = false;
   // The picture dissolves in at the first showing; when the menu comes back after a choice it
   // is drawn in one pass, so the labels are there as soon as the program has ended.
   bool first_showing = true;
   for (;;) {
     clear_screen(shell.normal_attr);
-    // One bell as the menu comes back after a program that could not be started: without it,
-    // a mistyped program name would look exactly like a program that ran.
-    if (not_started) beep();
+    // One bell as the menu comes back after a program that could not be started, or a choice
+    // stopped because its program kept failing at once: without it, either would look exactly
+    // like a program that ran.
+    if (ring) beep();
     draw_banner(shell.work_buffer, shell.normal_attr, first_showing);
     first_showing = false;
     draw_menu_box(shell.normal_attr, menu_title, shell.menu.item_count);
@@ -74,6 +76,7 @@ void main_loop(menu_item* first) {
     if (!chosen || chosen->id == 0) return;
     clear_screen(shell.normal_attr);
     set_cursor(0, 0);
-    not_started = run_choice(chosen) < 0;
+    int status = run_choice(chosen, clock_us);
+    ring = status == -1 || status == run_stopped;
   }
 }

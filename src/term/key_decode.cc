@@ -307,13 +307,19 @@ int decode_escape(const unsigned char* b, size_t n, bool timed_out, uint16_t* ke
   return found(key_escape, 1, key, used);
 }
 
-int decode_utf8(const unsigned char* b, size_t n, bool timed_out, uint16_t* key, size_t* used) {
+// A character above 0x7F: UTF-8 when the bytes make one, so its bytes are never keys of their
+// own. Else, from a code page 437 terminal, the first byte alone; from any other, nothing.
+int decode_high(const unsigned char* b, size_t n, bool timed_out, bool cp437_bytes, uint16_t* key,
+                size_t* used) {
+  uint16_t lone = cp437_bytes ? b[0] : 0;
   // Bytes that never start a UTF-8 character: continuation bytes, C0, C1 and F5-FF.
-  if (b[0] < 0xC2 || b[0] > 0xF4) return found(0, 1, key, used);
+  if (b[0] < 0xC2 || b[0] > 0xF4) return found(lone, 1, key, used);
   uint32_t cp = 0;
   int len = utf8_decode(b, n, &cp);
-  if (len == 0) return timed_out ? found(0, n, key, used) : decode_need_more;
-  if (len < 0) return found(0, 1, key, used);
+  if (len == 0 && !timed_out) return decode_need_more;
+  // No rest in time: a code page 437 byte typed alone, or a character cut off.
+  if (len == 0) return cp437_bytes ? found(lone, 1, key, used) : found(0, n, key, used);
+  if (len < 0) return found(lone, 1, key, used);
   int byte = unicode_to_cp437(cp);
   return found(byte > 0 ? static_cast<uint16_t>(byte) : 0, static_cast<size_t>(len), key, used);
 }
@@ -355,5 +361,5 @@ int decode_key(const unsigned char* b, size_t n, uint16_t* key, size_t* used,
   if (c == 0x7F) return found(key_value(kb_backspace), 1, key, used);
   if (c < 0x20) return found(control_values[c], 1, key, used);
   if (c < 0x7F) return found(static_cast<uint16_t>(scan_codes[c - 0x20] << 8 | c), 1, key, used);
-  return decode_utf8(b, n, timed_out, key, used);
+  return decode_high(b, n, timed_out, table->cp437_bytes, key, used);
 }

@@ -69,6 +69,10 @@ struct key_row {
 // Sequences to recognise; a terminal adds its terminfo strings to the built-in rows.
 struct key_table {
   std::vector<key_row> rows;
+  // How bytes above 0x7F come. Always as UTF-8 first, one key per character that code page 437
+  // has; with cp437_bytes (a locale that is not UTF-8) a byte that begins no UTF-8 character
+  // is one code page 437 character of its own, where otherwise it is dropped.
+  bool cp437_bytes = false;
 };
 
 // The fixed sequences of common terminals (xterm and VT220 in both cursor modes, rxvt, the

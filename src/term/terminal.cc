@@ -146,7 +146,9 @@ int terminal_open_fds(int in_fd, int out_fd, std::string* error) {
     return -1;
   }
   if (loaded != 0) tty.caps = term_caps_ansi();
-  tty.mode = glyph_mode_for(codeset_is_utf8(), tty.caps);
+  bool utf8 = codeset_is_utf8();
+  tty.mode = glyph_mode_for(utf8, tty.caps);
+  tty.caps.keys.cp437_bytes = !utf8;
   lend_open(&tty.lend, in_fd, out_fd, tty.caps);
   mouse_open(&tty.mouse, mouse_supported(std::getenv("TERM"), tty.caps.mouse));
   if (raw_enter() != 0) {

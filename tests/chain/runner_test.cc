@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "chain/slot_format.h"
 #include "platform/dos.h"
 #include "process_run.h"
 #include "screen/banner.h"
@@ -31,6 +32,14 @@ const std::string programs = VZ_BUILD_DIR "/test-programs";
 
 std::string child(const std::string& name) {
   return "scripted_child " + name;
+}
+
+// A clock for the runner that moves on by clock_step_us at every look, so each run of a program
+// takes exactly that long, however long the child really took.
+int64_t clock_step_us = 0;
+int64_t stepping_clock() {
+  static int64_t now = 0;
+  return now += clock_step_us;
 }
 
 // A menu ring built directly from (id, command) pairs, in file order.
@@ -90,6 +99,17 @@ class Runner : public testing::Test {
 
   void plan(const std::string& text) { write_file(dir + "/plan", text); }
 
+  // The exchange file with text as slot 1 (empty text: an empty file, as at start-up).
+  void write_slot_one(const std::string& text) {
+    if (text.empty()) return write_file(shell.exchange_path, "");
+    slot_header_record h;
+    h.offsets[0] = slot_header_size;
+    h.lengths[0] = static_cast<uint16_t>(text.size());
+    std::string bytes(slot_header_size, '\0');
+    slot_header_encode(h, reinterpret_cast<unsigned char*>(bytes.data()));
+    write_file(shell.exchange_path, bytes + text);
+  }
+
   // The log's lines, with the exchange path shown as X.
   std::vector<std::string> log() {
     std::ifstream in(dir + "/log");
@@ -104,9 +124,10 @@ class Runner : public testing::Test {
   }
 
   // What the main loop does for one choice: a new record, on the shell's exchange file.
-  int choose(menu_item* item) {
+  int choose(menu_item* item, int64_t (*clock_us)() = chain_clock_us) {
     chain_choice choice;
     choice.exchange_path = shell.exchange_path;
+    choice.clock_us = clock_us;
     int status = run_item(&choice, item);
     EXPECT_EQ(0, choice.depth);
     return status;
@@ -245,18 +266,26 @@ TEST_F(Runner, LongRequestIsCutAt256Bytes) {
 }
 
 TEST_F(Runner, RequestWithoutWordsIsFatal) {
-  for (const char* text : {"   ", ""}) {
-    SCOPED_TRACE(std::string("request \"") + text + "\"");
+  static const struct {
+    std::string text;
+    bool by_child;  // the program writes it (a plan line holds no 0 byte), else the test does
+  } cases[] = {
+      {"   ", true},
+      {"", true},
+      {std::string("\0scripted_child r", 17), false},  // nothing after the 0 counts
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("request " + testing::PrintToString(c.text));
     std::remove((dir + "/log").c_str());
-    write_file(shell.exchange_path, "");
+    write_slot_one(c.by_child ? "" : c.text);
     shell.exchange_created = true;
     test_ring ring({{5, child("a")}});
-    plan(std::string("a 1 99 write ") + text + "\n");
+    plan(c.by_child ? "a 1 99 write " + c.text + "\n" : "a 1 99\n");
     // The chain stops at once and says why; the shell turns that into the fatal exit.
     EXPECT_EQ(run_no_words, choose(&ring.items[0]));
     EXPECT_EQ(lines{"a [-e0X]"}, log());
     std::remove((dir + "/log").c_str());
-    write_file(shell.exchange_path, "");
+    write_slot_one(c.by_child ? "" : c.text);
     // The fatal exit ends the process: it runs in a child of the test.
     process_result r = run_in_child([&] { run_choice(&ring.items[0]); });
     EXPECT_EQ(1, r.status);
@@ -265,19 +294,37 @@ TEST_F(Runner, RequestWithoutWordsIsFatal) {
   }
 }
 
-// .EXE and .COM are kept in any case; every other last extension is cut, wherever its dot is.
+// .EXE and .COM are kept in any case; every other extension of the last component is cut, and
+// a dot before the last slash is no extension.
 TEST(CutExtension, KeepsExeAndComInAnyCaseAndCutsTheRest) {
   static const struct {
     const char* word;
     const char* cut;
   } cases[] = {
-      {"TOOL.EXE", "TOOL.EXE"},   {"tool.exe", "tool.exe"},
-      {"Tool.Exe", "Tool.Exe"},   {"TOOL.COM", "TOOL.COM"},
-      {"tool.cOm", "tool.cOm"},   {"TOOL.BAT", "TOOL"},
-      {"tool.sh.bat", "tool.sh"}, {"TOOL.EXE.BAT", "TOOL.EXE"},
-      {"TOOL.EXEC", "TOOL"},      {"TOOL.EX", "TOOL"},
-      {"TOOL.", "TOOL"},          {"dir.d/tool", "dir"},  // the last dot, even in a directory name
-      {"tool", "tool"},           {"", ""},
+      {"TOOL.EXE", "TOOL.EXE"},
+      {"tool.exe", "tool.exe"},
+      {"Tool.Exe", "Tool.Exe"},
+      {"TOOL.COM", "TOOL.COM"},
+      {"tool.cOm", "tool.cOm"},
+      {"TOOL.BAT", "TOOL"},
+      {"tool.sh.bat", "tool.sh"},
+      {"TOOL.EXE.BAT", "TOOL.EXE"},
+      {"TOOL.EXEC", "TOOL"},
+      {"TOOL.EX", "TOOL"},
+      {"TOOL.", "TOOL"},
+      {"tool", "tool"},
+      {"", ""},
+      // Only the last component has an extension.
+      {"dir.d/tool", "dir.d/tool"},
+      {"/opt/app-1.2/bin/tool", "/opt/app-1.2/bin/tool"},
+      {"/opt/app-1.2/bin/tool.sh", "/opt/app-1.2/bin/tool"},
+      {"./tool", "./tool"},
+      {"../bin/tool", "../bin/tool"},
+      {"./tool.bat", "./tool"},
+      {"v1.0/TOOL.EXE", "v1.0/TOOL.EXE"},
+      {"a.b/c.d/e", "a.b/c.d/e"},
+      {"dir/.hidden", "dir/"},  // a leading dot is an extension too, as it always was
+      {"dir.d/", "dir.d/"},
   };
   for (const auto& c : cases) {
     std::string word = c.word;
@@ -289,7 +336,8 @@ TEST(CutExtension, KeepsExeAndComInAnyCaseAndCutsTheRest) {
 TEST_F(Runner, CommandLinesReachTheChildAsACommandTail) {
   ASSERT_EQ(0, chdir(dir.c_str()));
   ASSERT_EQ(0, mkdir("sub.d", 0700));
-  ASSERT_EQ(0, symlink((programs + "/scripted_child").c_str(), "sub"));
+  for (const char* link : {"sub.d/sub", "here"})
+    ASSERT_EQ(0, symlink((programs + "/scripted_child").c_str(), link));
   std::string many = "scripted_child m";
   std::string many_logged = "m ";
   for (int i = 1; i <= 70; ++i) {
@@ -307,7 +355,11 @@ TEST_F(Runner, CommandLinesReachTheChildAsACommandTail) {
       {"SCRIPTED_CHILD.EXE q", -1, nullptr},
       {"scripted_child.sh.bat q", -1, nullptr},
       {"../scripted_child q", -1, nullptr},
-      {"sub.d/anything q", 0, "q"},
+      {"./here q", 0, "q"},
+      {"./here.bat q", 0, "q"},
+      {"sub.d/sub q", 0, "q"},  // the dot in the directory name changes nothing
+      {"sub.d/sub.bat q", 0, "q"},
+      {"sub.d/anything q", -1, nullptr},
       {"no_such_program_anywhere q", -1, nullptr},
       {many.c_str(), 0, many_logged.c_str()},
   };
@@ -368,18 +420,113 @@ TEST_F(Runner, MenuRingsOnceAfterAProgramThatCouldNotStart) {
        0,
        0},
       {"nothing to run", {{100, "  "}}, "", 0, 0},
+      {"a choice stopped for failing fast", {{5, child("a")}}, "a 6 7\n", run_stopped, 1},
   };
   shell.work_buffer = static_cast<unsigned char*>(std::malloc(work_buffer_size));
+  clock_step_us = 0;  // every run fast
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::remove((dir + "/log").c_str());
     plan(c.plan);
     test_ring ring(c.items);
-    EXPECT_EQ(c.status, choose(&ring.items[0]));
+    EXPECT_EQ(c.status, choose(&ring.items[0], stepping_clock));
     test_console_start({key_enter});  // Enter on the first item, then Escape
-    main_loop(&ring.items[0]);
+    main_loop(&ring.items[0], stepping_clock);
     EXPECT_EQ(c.beeps, test_console.beeps);
   }
+}
+
+// A chain-aware program that fails at once over and over stops the choice at its third fast
+// run in a row whose status reaches no item; a chain that hands over to items that exist, or
+// one whose runs are slow, runs on.
+TEST_F(Runner, ThreeFastFailuresInARowStopTheChoice) {
+  const lines three = {"a [-e0X]", "a [-e3X]", "a [-e3X]"};
+  const struct {
+    const char* what;
+    std::vector<std::pair<int, std::string>> items;  // items[0] is chosen
+    const char* plan;
+    int64_t took_us;  // how long every run takes
+    lines expected;
+    int status;
+  } cases[] = {
+      {"no item has the id", {{5, child("a")}, {6, child("b")}}, "a 10 7\n", 0, three, run_stopped},
+      {"the item's own id", {{5, child("a")}}, "a 10 5\n", 0, three, run_stopped},
+      {"ended by a signal", {{5, child("a")}}, "a 10 0 signal 15\n", 0, three, run_stopped},
+      {"0.2 s is still fast", {{5, child("a")}}, "a 10 7\n", 200000, three, run_stopped},
+      {"slower runs go on",
+       {{5, child("a")}},
+       "a 3 7\n",
+       200001,
+       {"a [-e0X]", "a [-e3X]", "a [-e3X]", "a [-e3X]"},
+       0},
+      {"two fast failures are not three",
+       {{5, child("a")}},
+       "a 2 7\n",
+       0,
+       {"a [-e0X]", "a [-e3X]", "a [-e3X]"},
+       0},
+      {"hand-overs to an item that exists, however fast",
+       {{5, child("a")}, {7, child("b")}},
+       "a 4 7\n",
+       0,
+       {"a [-e0X]", "b [-e1X]", "a [-e3X]", "b [-e1X]", "a [-e3X]", "b [-e1X]", "a [-e3X]",
+        "b [-e1X]", "a [-e3X]"},
+       0},
+      {"its own id, where another item has it",
+       {{5, child("a")}, {5, child("c")}},
+       "a 3 5\n",
+       0,
+       {"a [-e0X]", "c [-e1X]", "a [-e3X]", "c [-e1X]", "a [-e3X]", "c [-e1X]", "a [-e3X]"},
+       0},
+      {"a hand-over between failures starts the count again",
+       {{5, child("a")}, {7, child("b")}},
+       "a 2 9\na 1 7\na 2 9\n",
+       0,
+       {"a [-e0X]", "a [-e3X]", "a [-e3X]", "b [-e1X]", "a [-e3X]", "a [-e3X]", "a [-e3X]"},
+       0},
+      {"a request between failures starts the count again",
+       {{5, child("a")}},
+       "a 2 9\na 1 99 write scripted_child r\na 2 9\n",
+       0,
+       {"a [-e0X]", "a [-e3X]", "a [-e3X]", "r", "a [-e3X]", "a [-e3X]", "a [-e3X]"},
+       0},
+      {"the item reached keeps failing: the whole choice stops",
+       {{5, child("a")}, {7, child("b")}},
+       "a 1 7\nb 10 8\n",
+       0,
+       {"a [-e0X]", "b [-e1X]", "b [-e3X]", "b [-e3X]"},
+       run_stopped},
+      {"two levels down",
+       {{5, child("a")}, {7, child("b")}, {8, child("c")}},
+       "a 1 7\nb 1 8\nc 10 0 signal 15\n",
+       0,
+       {"a [-e0X]", "b [-e1X]", "c [-e1X]", "c [-e3X]", "c [-e3X]"},
+       run_stopped},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove((dir + "/log").c_str());
+    write_file(shell.exchange_path, "");
+    plan(c.plan);
+    test_ring ring(c.items);
+    clock_step_us = c.took_us;
+    EXPECT_EQ(c.status, choose(&ring.items[0], stepping_clock));
+    EXPECT_EQ(c.expected, log());
+  }
+}
+
+// What one choice leaves is not the next one's: its chain digit starts at 0 again, and the bell
+// that followed a program that could not start does not ring after one that ran.
+TEST_F(Runner, EachChoiceFromTheMenuStartsAfresh) {
+  shell.work_buffer = static_cast<unsigned char*>(std::malloc(work_buffer_size));
+  test_ring ring({{5, child("a")}, {7, child("b")}, {6, child("d")}, {100, "no_such_program"}});
+  plan("a 1 7\n");
+  // Item 5 hands over to 7; then item 6; then the missing program; then item 6 again.
+  test_console_start(
+      {key_enter, key_end, key_up, key_enter, key_end, key_enter, key_end, key_up, key_enter});
+  main_loop(&ring.items[0]);
+  EXPECT_EQ((lines{"a [-e0X]", "b [-e1X]", "a [-e3X]", "d [-e0X]", "d [-e0X]"}), log());
+  EXPECT_EQ(1, test_console.beeps) << "one bell, after the missing program only";
 }
 
 // SIGTERM sent to the shell while a child runs: the child gets it once, and when the child has

@@ -91,6 +91,32 @@ TEST_F(RunnerEndToEnd, ANewChoiceLooksTheProgramUpAfresh) {
   escape_ends_cleanly();
 }
 
+// An ordinary program given a chain-aware id fails at once on the -e word, and with it a program
+// whose exit code names no item: each choice stops after a few runs, with one bell, and the menu
+// comes back.
+TEST_F(RunnerEndToEnd, AProgramThatFailsAtOnceStopsItsChoice) {
+  write_menu("1 \"List\" \"ls -l\"\n5 \"Broken\" \"scripted_child a\"\n", "a 1000 2\n");
+  start();
+  ASSERT_TRUE(wait_menu("List"));
+  pty_send(&s, "\r");  // ls: unknown option -e, status 2, and there is no item 2
+  ASSERT_TRUE(pty_wait_until(
+      &s, [&] { return s.bells == 1; }, 20000))
+      << pty_screen(&s);
+  ASSERT_TRUE(wait_menu("List")) << pty_screen(&s);
+  pty_send(&s, "\x1b[B\r");
+  ASSERT_TRUE(pty_wait_until(
+      &s, [&] { return s.bells == 2; }, 20000))
+      << pty_screen(&s);
+  ASSERT_TRUE(wait_menu("List")) << pty_screen(&s);
+  std::string runs = log();
+  size_t count = 0;
+  for (size_t at = 0; (at = runs.find("a [-e", at)) != std::string::npos; ++at) ++count;
+  EXPECT_GE(count, 3u) << runs;
+  EXPECT_LT(count, 1000u) << "stopped by the plan, not by the shell";
+  escape_ends_cleanly();
+  EXPECT_EQ(2, s.bells);
+}
+
 // The example suite's directory listing, run through vurudoza-pause, stays on screen until Enter;
 // then the menu comes back.
 TEST_F(RunnerEndToEnd, ExampleListingStaysUntilEnter) {

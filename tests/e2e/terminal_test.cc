@@ -33,6 +33,15 @@ struct TerminalEndToEnd : ShellSession {
     return pty_wait_until(&s, [&] { return pty_attr(&s, row, 50) == attr; });
   }
 
+  // Until the terminal's cursor stands on the first cell of the label on this row.
+  bool cursor_on_bar(int row) {
+    return pty_wait_until(&s, [&] {
+      int r = -1, c = -1;
+      pty_cursor(&s, &r, &c);
+      return r == row && c == 50;
+    });
+  }
+
   // As the fixture's, and nothing else is left in the directory.
   void escape_ends_cleanly() {
     ShellSession::escape_ends_cleanly();
@@ -74,8 +83,35 @@ TEST_F(TerminalEndToEnd, HighlightMovesAndWraps) {
     pty_send(&s, step.keys);
     EXPECT_TRUE(bar_on(step.row, 0x69)) << testing::PrintToString(step.keys);
     for (int r = 5; r <= 7; ++r) EXPECT_EQ(r == step.row ? 0x69 : 0x1E, pty_attr(&s, r, 50)) << r;
+    EXPECT_TRUE(cursor_on_bar(step.row)) << testing::PrintToString(step.keys);
   }
   escape_ends_cleanly();
+}
+
+// While the menu waits, the terminal's cursor stands, visible, on the first cell of the bar, so
+// screen readers and braille displays follow the bar: on each kind of terminal the emulator
+// speaks the language of, after every move, and when the menu comes back after a program.
+TEST_F(TerminalEndToEnd, TheCursorStandsOnTheBar) {
+  for (const char* term :
+       {"TERM=xterm-256color", "TERM=vt100", "TERM=screen", "TERM=ansi", "TERM=linux"}) {
+    SCOPED_TRACE(term);
+    start({"menu.asc"}, 25, 80, {term});
+    ASSERT_TRUE(wait_menu("Alpha")) << pty_screen(&s);
+    ASSERT_TRUE(cursor_on_bar(5));
+    for (const auto& [key, row] : {std::pair{"\x1b[B", 6}, {"\x1b[B", 7}, {"a", 5}, {"\t", 6}}) {
+      pty_send(&s, key);
+      EXPECT_TRUE(bar_on(row, 0x70)) << testing::PrintToString(key) << "\n" << pty_screen(&s);
+      ASSERT_TRUE(cursor_on_bar(row)) << testing::PrintToString(key);
+    }
+    pty_send(&s, "\r");  // Beta runs true, and the menu comes back with the bar on Alpha
+    ASSERT_TRUE(pty_wait_until(&s, [&] {
+      return !terminal_cooked(s) && s.bells == 0 && pty_attr(&s, 5, 50) == 0x70 &&
+             pty_attr(&s, 6, 50) == 0x07;
+    })) << pty_screen(&s);
+    ASSERT_TRUE(cursor_on_bar(5));
+    EXPECT_TRUE(s.cursor_visible);
+    escape_ends_cleanly();
+  }
 }
 
 TEST_F(TerminalEndToEnd, KeysTypedDuringTheStartPictureAreKept) {
@@ -99,6 +135,42 @@ TEST_F(TerminalEndToEnd, UnknownTerminalAndPlainLocaleStillWork) {
   pty_send(&s, "\x1b");
   ASSERT_TRUE(pty_wait_exit(&s));
   EXPECT_EQ(0, pty_exit_code(&s));
+}
+
+// A letter beyond ASCII selects the next label that begins with it, either case where code page
+// 437 has both: typed in UTF-8 (in any locale, as one key), or as one code page 437 byte where
+// the locale is not UTF-8. The labels are written in UTF-8.
+TEST_F(TerminalEndToEnd, LettersBeyondAsciiFindTheirLabels) {
+  write_menu(
+      "1 Alpha true\n2 \"\xC3\xA9t\xC3\xA9\" true\n3 \"\xC3\x9C"
+      "ber\" true\n");
+  static const struct {
+    const char* locale;
+    const char* keys;
+    int row;  // where the bar ends
+  } cases[] = {
+      {"LANG=C.UTF-8", "\xC3\xA9", 6},                // é
+      {"LANG=C.UTF-8", "\xC3\x89", 6},                // É
+      {"LANG=C.UTF-8", "\xC3\xBC", 7},                // ü finds Über
+      {"LANG=C.UTF-8", "\xC3\xA9\xC3\xA9", 6},        // the only one: the bar stays
+      {"LANG=C", "\x82", 6},                          // é as code page 437 sends it
+      {"LANG=C", "\x90", 6},                          // É
+      {"LANG=C", "\x81", 7},                          // ü
+      {"LANG=C", "\xC3\xA9", 6},                      // UTF-8 typed there is still one letter
+      {"LANG=C.UTF-8", "\x1b[B\xC3\xA9\xC3\x9C", 7},  // after Down: é then Ü
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + testing::PrintToString(c.keys));
+    start({"menu.asc"}, 25, 80, {c.locale});
+    ASSERT_TRUE(wait_menu("Alpha")) << pty_screen(&s);
+    pty_send(&s, c.keys);
+    EXPECT_TRUE(bar_on(c.row, 0x70)) << pty_screen(&s);
+    // A Down moves on from there: every byte of the keys was taken, none is left over.
+    pty_send(&s, "\x1b[B");
+    EXPECT_TRUE(bar_on(c.row == 7 ? 5 : c.row + 1, 0x70)) << pty_screen(&s);
+    EXPECT_EQ(0, s.bells) << "no byte of a character searched on its own";
+    escape_ends_cleanly();
+  }
 }
 
 TEST_F(TerminalEndToEnd, StandardInputNotATerminal) {

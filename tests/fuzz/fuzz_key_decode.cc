@@ -4,7 +4,8 @@
 // Input: one control byte, then the stream. Control bit 0 set: the stream comes in bursts whose
 // lengths are taken from the stream itself (low nibble of a burst's first byte, plus one), with
 // a pause after each; clear: the whole stream at once, then one pause. Control bit 1 set: a
-// table with extra rows (from the control byte's high bits) is used, as terminfo would add.
+// table with extra rows (from the control byte's high bits) is used, as terminfo would add;
+// clear, with bit 2 set: the built-in table of a code page 437 terminal.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -89,13 +90,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (control & 2) {
     custom = extra_rows(control);
     table = &custom;
+  } else if (control & 4) {
+    custom = key_table_builtin();
+    custom.cp437_bytes = true;
+    table = &custom;
   }
   std::vector<int> whole = decode_whole(stream, n, table);
   // Each key takes at least one byte.
   if (whole.size() > n) std::abort();
   if (!(control & 1)) {
     // Bytes split into bursts with no pause between them decode exactly as in one buffer,
-    // for the built-in table, whose rows are never a prefix of one another.
+    // for the built-in rows, which are never a prefix of one another.
     std::vector<unsigned char> pending;
     std::vector<int> keys;
     size_t at = 0;
@@ -107,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     decode_pending(&pending, table, true, &keys);
     if (!pending.empty()) std::abort();
-    if (!table && keys != whole) std::abort();
+    if (!(control & 2) && keys != whole) std::abort();
     return 0;
   }
   // Bursts with a pause after each: a pending prefix is settled every time, and nothing waits.

@@ -24,6 +24,7 @@ TEST(LabelUtf8, ConvertsEachCharacterOrKeepsTheBytes) {
       {"four-byte character", "go \xF0\x9F\x98\x80!", "go ?!"},
       {"wide character", "\xE6\x97\xA5\xE6\x9C\xAC", "??"},
       {"PC glyphs of control bytes", "\xE2\x98\xBA\xE2\x86\x91", "\x01\x18"},
+      {"control bytes themselves stay as they are", "\x01go\x1b\x7f\xC3\xA9", "\x01go\x1b\x7f\x82"},
       {"no-break space",
        "a\xC2\xA0"
        "b",

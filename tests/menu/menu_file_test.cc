@@ -105,6 +105,11 @@ TEST_F(MenuFile, LinesAndSkips) {
       {"unknown directive word is skipped", "SET COLOR BORDER 3\n1 A a\n", "A", "1"},
       {"FOREGROUND is consumed, changes nothing", "SET COLOR FOREGROUND 3\n1 A a\n", "A", "1"},
       {"NUL bytes end the line's text", std::string("1 A\0junk\n2 B b\n", 15), "A|B", "1,2"},
+      {"comment lines are skipped", "# Front desk\n  #1 Old o\n#\n1 A a\n# 2 B b\n", "A", "1"},
+      {"a comment runs to the end of a long line",
+       "# " + std::string(130, '-') + " 2 Tail t\n1 A a\n", "A", "1"},
+      {"the piece after a long comment's line is read again",
+       "# " + std::string(130, '-') + "\n2 B b\n", "B", "2"},
   };
   for (const auto& c : cases) {
     menu_item* first = load(c.text);
@@ -112,6 +117,33 @@ TEST_F(MenuFile, LinesAndSkips) {
     EXPECT_EQ(c.labels, ring_labels(first)) << c.name;
     EXPECT_EQ(c.ids, ring_ids(first)) << c.name;
     EXPECT_EQ(7, menu_.foreground) << c.name;
+  }
+}
+
+// A read that fails ends the file where it stands: the items read so far make the menu, as at
+// the end of the file, and a file whose first read fails has no commands.
+TEST_F(MenuFile, AReadErrorEndsTheMenuWhereItIs) {
+  static const struct {
+    size_t at;  // where reading fails
+    int rc;
+    const char* labels;
+  } cases[] = {
+      {12, menu_loaded, "A|B"},  // after two whole lines
+      {9, menu_loaded, "A|B"},   // in the middle of the second
+      {3, menu_loaded, "A"},     // after "1 A": an item without a command
+      {600, menu_loaded, "A|B|C|Long"},
+      {1, menu_no_commands, ""},
+      {0, menu_no_commands, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at);
+    test_dos.files["/m"] = "1 A a\n2 B b\n3 C c\n4 Long \"" + std::string(600, 'x') + "\"\n";
+    test_dos.read_error_at["/m"] = c.at;
+    release_menu(menu_.first);
+    ASSERT_EQ(c.rc, menu_file_load("/m", &menu_));
+    if (c.rc == menu_loaded) {
+      EXPECT_EQ(c.labels, ring_labels(menu_.first));
+    }
   }
 }
 
@@ -254,6 +286,22 @@ TEST_F(MenuFilePosix, FoundInTheSecondPathDirectory) {
   ASSERT_EQ(1, find_menu_file("m.asc", &found));
   EXPECT_EQ(root_ + "/b/m.asc", found);
   EXPECT_EQ(0, find_menu_file("nothing.asc", &found));
+}
+
+// A name with a directory in it is looked for under each PATH directory too, directory and all,
+// when it is not where named.
+TEST_F(MenuFilePosix, ANameWithADirectoryIsLookedForAlongPath) {
+  std::filesystem::create_directory(root_ + "/b/kiosk");
+  write("/b/kiosk/m.asc", "1 B b\n");
+  setenv("PATH", (root_ + "/a:" + root_ + "/b").c_str(), 1);
+  std::string found;
+  ASSERT_EQ(1, find_menu_file("kiosk/m.asc", &found));
+  EXPECT_EQ(root_ + "/b/kiosk/m.asc", found);
+  menu_file menu;
+  ASSERT_EQ(menu_loaded, menu_file_load("kiosk/m.asc", &menu));
+  EXPECT_EQ("B", ring_labels(menu.first));
+  release_menu(menu.first);
+  EXPECT_EQ(0, find_menu_file("other/m.asc", &found));
 }
 
 TEST_F(MenuFilePosix, LongPathAndLongCandidates) {

@@ -36,7 +36,11 @@ TEST(MenuLine, KindsIdsLabelsAndCommands) {
       {"-1 Low l", line_bad_id, -1, "", ""},
       {"40000 Neg n", line_bad_id, -25536, "", ""},
       {"65536 Wrap w", line_item, 0, "Wrap", "w"},
-      {"# comment line", line_item, 0, "comment", "line"},
+      {"# comment line", line_comment, 0, "", ""},
+      {"#1 \"Old entry\" old", line_comment, 0, "", ""},
+      {"#", line_comment, 0, "", ""},
+      {"1 #hash #label", line_item, 1, "#hash", "#label"},
+      {"SET COLOR # 3", line_directive, 0, "", ""},
       {"SET COLOR FOREGRND", line_item, 0, "COLOR", "FOREGRND"},
       {"1 \""
        "0123456789012345678901234"

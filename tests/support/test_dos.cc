@@ -67,8 +67,14 @@ int t_read(int handle, void* buffer, unsigned count) {
   if (!f) return -EBADF;
   if (f->directory) return 0;
   const std::string& data = test_dos.files[f->path];
-  if (f->pos >= data.size()) return 0;
-  size_t n = std::min<size_t>(count, data.size() - f->pos);
+  size_t end = data.size();
+  auto error = test_dos.read_error_at.find(f->path);
+  if (error != test_dos.read_error_at.end()) {
+    if (f->pos >= error->second) return -EIO;
+    end = std::min(end, error->second);
+  }
+  if (f->pos >= end) return 0;
+  size_t n = std::min<size_t>(count, end - f->pos);
   std::memcpy(buffer, data.data() + f->pos, n);
   f->pos += n;
   return static_cast<int>(n);

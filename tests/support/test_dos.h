@@ -16,6 +16,8 @@ struct test_dos_state {
   dos_time now;
   int unique_counter = 0;
   int fail_create = 0;  // nonzero: every create fails with this negated code
+  // path -> offset: reads of that file stop there, and a read from there on fails with EIO
+  std::map<std::string, size_t> read_error_at;
 };
 
 extern test_dos_state test_dos;

@@ -102,7 +102,12 @@ TEST(KeyDecode, CompleteKeys) {
        0x7800, 2},
       {"\x1b\x1b", 0x011B, 1},
       {"\x1b\r", 0x011B, 1},
+      {"\x1b ", 0x011B, 1},     // Escape then Space in one read: Escape, then Space
+      {"\x1b\x7f", 0x011B, 1},  // and then Backspace
+      {"\x1b\xc3\xa9", 0x011B, 1},
       {"\xc3\xa9", 0x0082, 2},
+      {"\xc3\x89", 0x0090, 2},  // É
+      {"\xcf\x83", 0x00E5, 2},  // σ
       {"\xe2\x95\x94", 0x00C9, 3},
       {"\xc2\xa0", 0x00FF, 2},
       {"ab", 0x1E61, 1},
@@ -142,6 +147,52 @@ TEST(KeyDecode, PrefixesWaitThenSettleOnTimeout) {
   size_t used = 9;
   EXPECT_EQ(decode_need_more, decode_key(nullptr, 0, &key, &used));
   EXPECT_EQ(0u, used);
+}
+
+// Bytes above 0x7F: UTF-8 whenever they make a character, so its bytes never count on their
+// own; from a code page 437 terminal (a locale that is not UTF-8) a byte that begins no UTF-8
+// character is that terminal's character, which elsewhere is dropped.
+TEST(KeyDecode, CharactersAboveAsciiInEitherCodeSet) {
+  key_table cp437 = key_table_builtin();
+  cp437.cp437_bytes = true;
+  static const struct {
+    const char* in;
+    bool cp437, timed_out;
+    int rc;
+    uint16_t key;
+    size_t used;
+  } cases[] = {
+      {"\x82", true, false, decode_ok, 0x0082, 1},  // é as one byte
+      {"\x90", true, false, decode_ok, 0x0090, 1},  // É
+      {"\x82", false, false, decode_swallowed, 0, 1},
+      {"\xff", true, false, decode_ok, 0x00FF, 1},
+      {"\xff", false, false, decode_swallowed, 0, 1},
+      {"\xc3\xa9", true, false, decode_ok, 0x0082, 2},  // UTF-8 still wins: one key, not two
+      {"\xc3\xa9", false, false, decode_ok, 0x0082, 2},
+      {"\xe5", true, false, decode_need_more, 0, 0},  // σ, or the start of a UTF-8 character
+      {"\xe5", true, true, decode_ok, 0x00E5, 1},     // alone in time: σ
+      {"\xe5", false, true, decode_swallowed, 0, 1},
+      {"\xe4\xe5", true, false, decode_ok, 0x00E4, 1},  // Σ σ: no UTF-8 character
+      {"\xe4\xe5", false, false, decode_swallowed, 0, 1},
+      {"\xe4"
+       "a",
+       false, false, decode_swallowed, 0, 1},  // a stray byte costs the letter after it nothing
+      {"\xe2\x95", true, true, decode_ok, 0x00E2, 1},  // cut off: its bytes one by one
+      {"\xe2\x95", false, true, decode_swallowed, 0, 2},
+      {"\xe4\xb8\x80", true, false, decode_swallowed, 0, 3},  // U+4E00: not in the set
+      {"\x1b\x82", true, false, decode_ok, 0x011B, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.in) + (c.cp437 ? " cp437" : " utf-8") +
+                 (c.timed_out ? " timed out" : ""));
+    decoded d = decode(c.in, c.timed_out, c.cp437 ? &cp437 : nullptr);
+    EXPECT_EQ(c.rc, d.rc);
+    if (c.rc == decode_ok) {
+      EXPECT_EQ(c.key, d.key);
+    }
+    EXPECT_EQ(c.used, d.used);
+  }
+  EXPECT_FALSE(key_table_builtin().cp437_bytes) << "UTF-8 unless the terminal says otherwise";
 }
 
 TEST(KeyDecode, SplitSequenceDecodesOnceWhole) {

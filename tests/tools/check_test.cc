@@ -52,14 +52,20 @@ TEST(MenuCheck, ReportsEveryLineAndTheWarnings) {
       "  12: item      id 0 \"Quit\" quit\n"
       "  13: item      id 99 \"Ninety\" chain-aware: \"ninety\"\n"
       "  14: item      id 100 \"Hundred\" plain: \"hundred\"\n"
-      "7 item(s)\n"
+      "  15: item      id 101 \"\xC3\x89"
+      "cole\" plain: \"x\xC3\xA9\"\n"
+      "  16: item      id 102 \" Spaced\" plain: \"x\"\n"
+      "9 item(s)\n"
       "warning: line 8: label cut at 22 characters, shown as \"A label that is far to\"\n"
       "warning: id 7 is on lines 9, 10: a hand-over to 7 reaches the first of them after the "
       "item that hands over\n"
+      "warning: line 16: label \" Spaced\" starts with a character the letter search cannot "
+      "find\n"
       "warning: letter G starts 2 labels; from the first item: \"Games\" 1 press, \"Golf\" 2 "
       "presses\n"
-      "warning: line 11: label \"\xC3\xA9t\xC3\xA9\" starts with a character the letter search "
-      "cannot find\n"
+      "warning: letter \xC3\x89 starts 2 labels; from the first item: \"\xC3\xA9t\xC3\xA9\" 1 "
+      "press, \"\xC3\x89"
+      "cole\" 2 presses\n"
       "warning: line 8: program word \"prog.bat\" loses its extension: the shell runs \"prog\" "
       "instead, which cannot be found; run it through a wrapper or a symbolic link whose name has "
       "no dot\n"
@@ -69,6 +75,8 @@ TEST(MenuCheck, ReportsEveryLineAndTheWarnings) {
       "warning: line 11: program \"x\" cannot be found or run now\n"
       "warning: line 13: program \"ninety\" cannot be found or run now\n"
       "warning: line 14: program \"hundred\" cannot be found or run now\n"
+      "warning: line 15: program \"x\xC3\xA9\" cannot be found or run now\n"
+      "warning: line 16: program \"x\" cannot be found or run now\n"
       "warning: text and background colour are both 3: the shell shows light grey on black "
       "instead\n",
       r.out);
@@ -86,6 +94,33 @@ TEST(MenuCheck, LinesPastTheFifteenthItem) {
                        "already\n"))
       << r.out;
   EXPECT_EQ(std::string::npos, r.out.find("colour")) << "line 19 is never read";
+  remove_tree(dir);
+}
+
+// A comment line is shown as one, whole however long, and warned about nowhere: neither as a
+// Quit item nor, past the fifteenth item, as a line never read; no more than a blank line is.
+TEST(MenuCheck, CommentsAreShownAndNeverWarnedAbout) {
+  std::string dir = make_temp_dir();
+  std::string items;
+  for (char c : std::string("ABCDEFGIJKLMNO"))
+    items += std::to_string(c + 100) + " " + std::string(1, c) + " /bin/true\n";
+  std::string long_comment = "# " + std::string(130, '-') + " 100 Tail /bin/true";
+  write_file(dir + "/m.asc", "# Front desk menu\n#mark\n   # indented\n#\n100 Hall /bin/true\n" +
+                                 long_comment + "\n" + items + "\n# after the last item\n\n");
+  process_result r = check({"m.asc"}, dir);
+  EXPECT_EQ(0, r.status) << r.err;
+  std::string want =
+      "m.asc\n"
+      "   1: comment   # Front desk menu\n"
+      "   2: comment   #mark\n"
+      "   3: comment   # indented\n"
+      "   4: comment   #\n"
+      "   5: item      id 100 \"Hall\" plain: \"/bin/true\"\n"
+      "   6: comment   " +
+      long_comment.substr(0, 132) + "\n";
+  EXPECT_EQ(0u, r.out.find(want)) << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("15 item(s)\n")) << r.out;
+  EXPECT_EQ(std::vector<std::string>{}, warnings_of(r.out)) << r.out;
   remove_tree(dir);
 }
 
@@ -140,8 +175,8 @@ TEST(MenuCheck, WarningsBeforeTheyBite) {
   } cases[] = {
       {"not_a_number.asc",
        {
-           "line 1: first word \"#\" is not a number, so the line is a Quit item (id 0); menu "
-           "files have no comments: remove the line",
+           "line 1: first word \";\" is not a number, so the line is a Quit item (id 0); a "
+           "comment line begins with #",
            "line 2: first word \"SET\" is not a number, so the line is a Quit item (id 0); a "
            "colour directive reads SET COLOR FOREGRND n or SET COLOR BACKGRND n",
            "line 3: first word \"s\" is not a number, so the line is a Quit item (id 0); a colour "
@@ -226,10 +261,11 @@ TEST(MenuCheck, WarningsBeforeTheyBite) {
            "another directory, the shell looks for it along PATH only",
            "line 2: program \"tool\" is found in the current directory (./tool): started from "
            "another directory, the shell looks for it along PATH only",
-           "line 4: program word \"/opt/app-1.2/bin/run\" loses its extension: the shell runs "
-           "\"/opt/app-1\" instead, which cannot be found; run it through a wrapper or a symbolic "
-           "link whose name has no dot",
-           "line 4: program \"/opt/app-1\" cannot be found or run now",
+           "line 4: program \"/opt/app-1.2/bin/run\" cannot be found or run now",
+           "line 5: program word \"/opt/app-1.2/bin/run.sh\" loses its extension: the shell runs "
+           "\"/opt/app-1.2/bin/run\" instead, which cannot be found; run it through a wrapper or "
+           "a symbolic link whose name has no dot",
+           "line 5: program \"/opt/app-1.2/bin/run\" cannot be found or run now",
        }},
   };
   for (const auto& c : cases) {

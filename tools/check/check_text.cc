@@ -7,13 +7,15 @@ std::string line_prefix(int number) {
   return "line " + std::to_string(number) + ": ";
 }
 
+std::string glyph_of(unsigned char c) {
+  char utf8[4];
+  uint32_t cp = cp437_to_unicode(c);
+  return std::string(utf8, static_cast<size_t>(utf8_encode(cp ? cp : ' ', utf8)));
+}
+
 std::string quoted(const std::string& s) {
   std::string out = "\"";
-  for (unsigned char c : s) {
-    char utf8[4];
-    uint32_t cp = cp437_to_unicode(c);
-    out.append(utf8, static_cast<size_t>(utf8_encode(cp ? cp : ' ', utf8)));
-  }
+  for (unsigned char c : s) out += glyph_of(c);
   return out + "\"";
 }
 

@@ -4,6 +4,8 @@
 
 // "line N: ", the start of most warnings.
 std::string line_prefix(int number);
+// A code page 437 character as the screen shows it, in UTF-8 (0x00 as a blank).
+std::string glyph_of(unsigned char c);
 // A label as the screen shows it: code page 437 glyphs, in UTF-8, in double quotes.
 std::string quoted(const std::string& s);
 // Text from the file as written, in double quotes.

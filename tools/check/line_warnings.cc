@@ -3,6 +3,7 @@
 
 #include "check/check_report.h"
 #include "check/check_text.h"
+#include "menu/menu_line.h"
 #include "menu/text.h"
 
 namespace {
@@ -32,8 +33,8 @@ bool whole_number(const char* word, long long* value) {
 }
 
 std::string first_word_hint(const char* word) {
-  if (word[0] == '#' || word[0] == ';' || std::strncmp(word, "//", 2) == 0)
-    return "menu files have no comments: remove the line";
+  if (word[0] == ';' || std::strncmp(word, "//", 2) == 0)
+    return std::string("a comment line begins with ") + menu_comment_mark;
   if (std::strlen(word) <= 3 && prefix_match(word, "SET"))
     return "a colour directive reads SET COLOR FOREGRND n or SET COLOR BACKGRND n";
   return "begin the line with its id: 0 quits, 1-99 chain-aware, 100-255 plain";

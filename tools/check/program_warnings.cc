@@ -62,7 +62,7 @@ int note_here(const checked_item& it, const char* word, const char* path, int tr
   // The shell's own lookup, with the directory taken as trusted and then as not.
   if (std::strchr(word, '/') || !lookup_program(word, nullptr, &here, nullptr, 1)) return 0;
   bool on_path = lookup_program(word, path, &along, nullptr, 0);
-  std::string at = line_prefix(it.line) + "program " + quoted(word) + " ";
+  std::string at = line_prefix(it.line) + "program " + as_written(word) + " ";
   if (trusted) {
     out->push_back(at + "is found in the current directory (" + shown_path(here) + ")" +
                    (on_path ? ", ahead of PATH's " + along : "") +
@@ -93,13 +93,13 @@ void note_program(const checked_item& it, const char* path, int trusted,
   std::string found;
   bool runs = lookup_program(words[0], path, &found, nullptr, trusted);
   if (word != words[0])
-    out->push_back(at + "program word " + quoted(word) + " loses its extension: the shell runs " +
-                   quoted(words[0]) + " instead" +
+    out->push_back(at + "program word " + as_written(word) +
+                   " loses its extension: the shell runs " + as_written(words[0]) + " instead" +
                    (runs ? ", which is " + shown_path(found) : ", which cannot be found") +
                    "; run it through a wrapper or a symbolic link whose name has no dot");
   if (note_here(it, words[0], path, trusted, out)) return;
   if (!runs) {
-    out->push_back(at + "program " + quoted(words[0]) + " cannot be found or run now");
+    out->push_back(at + "program " + as_written(words[0]) + " cannot be found or run now");
     return;
   }
   if (chain_aware(it.id) && system_directory(found))
