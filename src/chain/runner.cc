@@ -129,11 +129,13 @@ int run_item(chain_choice* choice, menu_item* item) {
     if (step == step_done) return status;
     choice->chained = 1;
     if (step == step_request) {
-      fast_failures = 0;
       if (!read_request(choice)) {
         choice->chained = 0;
+        // No request to run reaches nothing, as an id no item has.
+        if (fails_fast_again(&fast_failures, took, false)) return run_stopped;
         continue;
       }
+      fast_failures = 0;
       if (run_command_line(choice, choice->request.c_str()) == run_no_words) return run_no_words;
       again = 1;
       continue;

@@ -16,8 +16,9 @@ constexpr int run_no_words = -2;
 // A chain-aware item whose program keeps failing at once would run again hundreds of times a
 // second. When its program has ended run_fast_failures times in a row within run_fast_us of
 // its start, each time with a status that reaches no item (no item has that id, it is the
-// item's own id, or a signal ended it), the choice stops: run_item returns run_stopped, and
-// every nested run with it. A hand-over to an item that exists is never counted.
+// item's own id, a signal ended it, or it asked for a request there is none of), the choice stops:
+// run_item returns run_stopped, and every nested run with it. A hand-over to an item that exists is
+// never counted.
 constexpr int run_stopped = -3;
 constexpr int run_fast_failures = 3;
 constexpr int64_t run_fast_us = 200000;
