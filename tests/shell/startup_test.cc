@@ -102,9 +102,12 @@ TEST_F(Startup, ExchangePath) {
     int version;
     const char* path;
   } cases[] = {
-      {"/", 7, "/vz100000"},      {"/work", 7, "/work/vz100000"}, {"/work/", 7, "/work/vz100000"},
-      {"/ab", 7, "/ab/vz100000"},  // short names get their separator too
-      {"/", 2, "/zedur$$$"},      {"/work", 2, "/work/zedur$$$"},
+      {"/", 7, "/.vz100000"},
+      {"/work", 7, "/work/.vz100000"},
+      {"/work/", 7, "/work/.vz100000"},
+      {"/ab", 7, "/ab/.vz100000"},  // short names get their separator too
+      {"/", 2, "/zedur$$$"},
+      {"/work", 2, "/work/zedur$$$"},
   };
   for (const auto& c : cases) {
     start_clean_shell();
