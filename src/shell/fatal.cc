@@ -1,4 +1,4 @@
-// Fatal exits and the removal of the exchange file that every exit performs.
+// Fatal exits: the terminal given back, the message, the exchange file removed.
 #include "shell/fatal.h"
 
 #include <unistd.h>
@@ -7,17 +7,8 @@
 #include <cstring>
 
 #include "platform/console.h"
-#include "platform/dos.h"
 #include "platform/write_all.h"
-#include "shell/ending_signals.h"
-#include "shell/shell_state.h"
-
-void remove_exchange_file() {
-  if (shell.exchange_path.empty() || !shell.exchange_created) return;
-  dos_delete(shell.exchange_path.c_str());
-  shell.exchange_created = false;
-  note_exchange_path("");
-}
+#include "shell/exchange_file.h"
 
 void fatal_exit(const char* message) {
   fatal_exit2(message, "");

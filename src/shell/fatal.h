@@ -3,6 +3,3 @@
 
 [[noreturn]] void fatal_exit(const char* message);
 [[noreturn]] void fatal_exit2(const char* message, const char* more);
-
-// Removes the exchange file if there is one; safe to call more than once.
-void remove_exchange_file();

@@ -12,6 +12,7 @@
 #include "screen/choose.h"
 #include "screen/menu_box.h"
 #include "shell/ending_signals.h"
+#include "shell/exchange_file.h"
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"

@@ -14,7 +14,6 @@ struct shell_state {
   uint16_t normal_attr = 0x07;           // attribute of everything drawn
   uint16_t highlight_attr = 0x70;        // attribute of the current label
   std::string exchange_path;             // the exchange file handed to chain-aware programs
-  bool exchange_created = false;         // the shell created that file, so it removes it at exit
   unsigned char* work_buffer = nullptr;  // work_buffer_size bytes: the start picture's scratch
   menu_file menu;                        // the menu ring and its size, kept until the end
 };

@@ -243,7 +243,7 @@ TEST_F(Fault, ProgramPlantedInAWritableCurrentDirectoryDoesNotRun) {
   ASSERT_EQ(0, chmod(dir.c_str(), 0777));
   start();
   ASSERT_TRUE(wait_menu("Chain")) << pty_screen(&s);
-  std::string path = dir + "/" + exchange_files().at(0);
+  std::string path = exchange_file_paths().at(0);
   pty_send(&s, "\r");
   ASSERT_TRUE(wait_log("c [-e3")) << log();
   ASSERT_TRUE(wait_menu("Chain")) << pty_screen(&s);

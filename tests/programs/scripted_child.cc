@@ -22,6 +22,7 @@
 //   ttylink       the exchange file is replaced by a symbolic link to its terminal
 //   dir           the exchange file is replaced by an empty directory
 //   fulldir       the same, with a file "kept" in it
+//   rename FROM TO  renames FROM to TO
 //   trap N...     logs "NAME: got-N" and exits 0 when one of these signals comes; waits for it
 //   ignore N...   ignores these signals, then waits (at most 20 s, like trap)
 //   slot OFF LEN TEXT  the exchange file is the header with slot 1 at OFF for LEN bytes (any
@@ -197,6 +198,11 @@ int main(int argc, char** argv) {
       wait_for_signals();
     }
     if (op == "probe") probe_exchange(exchange);
+    if (op == "rename") {
+      std::istringstream names(text);
+      std::string from, to;
+      if (!(names >> from >> to) || rename(from.c_str(), to.c_str()) != 0) return 121;
+    }
     for (const char* replaced : {"fifo", "heldfifo", "ttylink", "dir", "fulldir"})
       if (op == replaced && replace_exchange(exchange, op) != 0) return 121;
     if (op == "trap" || op == "ignore") {

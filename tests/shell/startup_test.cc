@@ -9,9 +9,10 @@
 
 #include "menu_text.h"
 #include "process_run.h"
-#include "shell/ending_signals.h"
+#include "shell/exchange_file.h"
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
+#include "term/terminal.h"
 #include "test_dos.h"
 
 namespace {
@@ -113,12 +114,51 @@ TEST_F(Startup, ExchangePath) {
     start_clean_shell();
     test_dos.cwd = c.cwd;
     test_dos.major_version = c.version;
-    make_exchange_file();
+    make_exchange_file(1);
     EXPECT_EQ(c.path, shell.exchange_path) << c.cwd;
     EXPECT_EQ(1u, test_dos.files.count(c.path)) << c.cwd;
     EXPECT_EQ("", test_dos.files[c.path]) << c.cwd;
     remove_exchange_file();
     EXPECT_EQ(0u, test_dos.files.count(c.path)) << c.cwd;
+  }
+}
+
+// Outside a trusted directory the file goes where only the user can write: the runtime
+// directory when it is private, else a directory made for it, which goes at exit too.
+TEST_F(Startup, ExchangeFileOutsideATrustedDirectory) {
+  static const struct {
+    const char* what;
+    const char* runtime;  // XDG_RUNTIME_DIR, nullptr unset
+    bool runtime_private;
+    const char* tmp;  // TMPDIR, nullptr unset
+    int fail_create;
+    const char* path;
+  } cases[] = {
+      {"a private runtime directory", "/run/user/7", true, "/t", 0, "/run/user/7/.vz100000"},
+      {"one others may enter", "/run/user/7", false, nullptr, 0, "/tmp/vurudoza-100000/.vz100001"},
+      {"a relative one", "run/user/7", true, nullptr, 0, "/tmp/vurudoza-100000/.vz100001"},
+      {"none", nullptr, false, "/t/", 0, "/t/vurudoza-100000/.vz100001"},
+      {"a relative TMPDIR", nullptr, false, "t", 0, "/tmp/vurudoza-100000/.vz100001"},
+      {"nothing can be created", nullptr, false, nullptr, 13, "/tmp/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    start_clean_shell();
+    test_dos.cwd = "/shared";
+    if (c.runtime) test_dos.env["XDG_RUNTIME_DIR"] = c.runtime;
+    if (c.runtime && c.runtime_private) test_dos.private_directories.insert(c.runtime);
+    if (c.tmp) test_dos.env["TMPDIR"] = c.tmp;
+    test_dos.fail_create = c.fail_create;
+    make_exchange_file(0);
+    EXPECT_EQ(c.path, shell.exchange_path);
+    if (c.fail_create) {
+      EXPECT_TRUE(test_dos.files.empty() && test_dos.directories.empty());
+      continue;
+    }
+    EXPECT_EQ(1u, test_dos.files.count(c.path));
+    remove_exchange_file();
+    EXPECT_TRUE(test_dos.files.empty()) << "the file is removed";
+    EXPECT_TRUE(test_dos.directories.empty()) << "and the directory made for it";
   }
 }
 
@@ -128,7 +168,7 @@ TEST_F(Startup, FailedCreateKeepsThePathAndTheFile) {
   test_dos.major_version = 2;
   test_dos.files["/w/zedur$$$"] = "theirs";
   test_dos.fail_create = 13;
-  make_exchange_file();
+  make_exchange_file(1);
   EXPECT_EQ("/w/zedur$$$", shell.exchange_path);
   remove_exchange_file();
   EXPECT_EQ("theirs", test_dos.files["/w/zedur$$$"]);
@@ -136,7 +176,7 @@ TEST_F(Startup, FailedCreateKeepsThePathAndTheFile) {
   start_clean_shell();
   test_dos.cwd = "/w";
   test_dos.fail_create = 13;
-  make_exchange_file();
+  make_exchange_file(1);
   EXPECT_EQ("/w/", shell.exchange_path);  // chain-aware programs still get a path
 }
 
@@ -157,10 +197,8 @@ TEST(FatalExit, WritesItsMessageOnlyAndRemovesTheExchangeFile) {
     SCOPED_TRACE(c.what);
     shell_state_reset();
     dos_use(nullptr);
-    shell.exchange_path = dir + "/vz000001";
-    write_file(shell.exchange_path, "");
-    shell.exchange_created = true;
-    note_exchange_path(shell.exchange_path.c_str());
+    write_file(dir + "/.vz000001", "");
+    ASSERT_EQ(1, hold_exchange_file(dir + "/.vz000001"));
     process_result r = run_in_child(c.fatal);
     EXPECT_EQ(1, r.status);
     EXPECT_EQ(c.err, r.err);
