@@ -3,3 +3,8 @@
 
 [[noreturn]] void fatal_exit(const char* message);
 [[noreturn]] void fatal_exit2(const char* message, const char* more);
+
+// Makes every allocation that fails from now on a fatal exit with "not enough memory", the
+// terminal given back and the exchange file removed as for any other; a shell that cannot even
+// set a little memory aside for that way out ends so at once.
+void install_out_of_memory_handler();

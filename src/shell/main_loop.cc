@@ -30,6 +30,7 @@ void shutdown_shell() {
 }  // namespace
 
 int shell_main(int argc, char** argv) {
+  install_out_of_memory_handler();
   if (print_usage_if_asked(argc, argv)) return 0;
   shell_state_reset();
   install_signal_handlers();

@@ -1,7 +1,6 @@
 // Start-up: options, exchange file, colours, and all of it in order before the terminal is taken.
 #include "shell/startup.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "menu/menu_file.h"
@@ -18,7 +17,7 @@
 namespace {
 
 unsigned char* allocate_or_die(size_t size) {
-  auto* p = static_cast<unsigned char*>(std::malloc(size));
+  auto* p = static_cast<unsigned char*>(dos_allocate(size));
   if (!p) fatal_exit("not enough memory");
   return p;
 }

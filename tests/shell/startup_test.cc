@@ -1,9 +1,13 @@
-// Start-up: the command line, the colours and the exchange file.
+// Start-up: the command line, the colours, the exchange file and memory that runs out.
 #include "shell/startup.h"
 
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -206,5 +210,83 @@ TEST(FatalExit, WritesItsMessageOnlyAndRemovesTheExchangeFile) {
     EXPECT_NE(0, access(shell.exchange_path.c_str(), F_OK)) << "exchange file left behind";
   }
   shell_state_reset();
+  remove_tree(dir);
+}
+
+// The shell's own blocks, in the order start-up takes them: the read buffer, one per item, the
+// work buffer. Either buffer missing is the fatal "not enough memory"; an item that cannot be
+// had ends the reading, and the items before it make the menu.
+TEST(StartupMemory, EachBlockThatCannotBeHad) {
+  static const struct {
+    const char* what;
+    int failing;  // the allocation that fails, 0 none
+    int status;
+    const char* out;  // the menu's labels, for a start that goes on
+    const char* err;
+  } cases[] = {
+      {"every block there", 0, 0, "A|B|C", ""},
+      {"no read buffer", 1, 1, "", "not enough memory"},
+      {"no first item", 2, 1, "", "no commands defined\n"},
+      {"no second item", 3, 0, "A", ""},
+      {"no third item", 4, 0, "A|B", ""},
+      {"no work buffer", 5, 1, "", "not enough memory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    process_result r = run_in_child([&] {
+      start_clean_shell();
+      test_dos.files["/m"] = "1 A a\n2 B b\n3 C c\n";
+      test_dos.fail_allocation = c.failing;
+      char name[] = "vurudoza", menu[] = "/m";
+      char* argv[] = {name, menu, nullptr};
+      menu_item* first = shell_start(2, argv);
+      std::printf("%s", ring_labels(first).c_str());
+    });
+    EXPECT_EQ(c.status, r.status);
+    EXPECT_EQ(c.out, r.out);
+    EXPECT_EQ(c.err, r.err);
+  }
+}
+
+// Any other allocation that fails, before the terminal is taken over or after, ends the shell
+// the same way: the terminal given back as it was found, the message, status 1, no exchange file.
+TEST(StartupMemory, AnyAllocationThatFailsEndsWithTheMessage) {
+#ifdef VZ_SANITIZED
+  GTEST_SKIP() << "the sanitizers' allocator ends the process itself";
+#endif
+  std::string dir = make_temp_dir();
+  int master = -1, slave = -1;
+  ASSERT_EQ(0, openpty(&master, &slave, nullptr, nullptr, nullptr));
+  termios before{};
+  ASSERT_EQ(0, tcgetattr(slave, &before));
+  for (bool taken_over : {false, true}) {
+    SCOPED_TRACE(taken_over ? "after the take-over" : "before");
+    std::string path = dir + "/.vz000001";
+    write_file(path, "");
+    process_result r = run_in_child([&] {
+      shell_state_reset();
+      dos_use(nullptr);
+      install_out_of_memory_handler();
+      hold_exchange_file(path);
+      std::string error;
+      if (taken_over && terminal_open_fds(slave, slave, &error) != 0)
+        std::printf("%s", error.c_str());
+      // More than any machine has: the allocation fails whatever the limits.
+      volatile size_t huge = size_t{1} << 62;
+      static_cast<void>(::operator new(huge));
+      std::printf("not reached");
+    });
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ("not enough memory", r.err);
+    EXPECT_NE(0, access(path.c_str(), F_OK)) << "exchange file left behind";
+    termios after{};
+    ASSERT_EQ(0, tcgetattr(slave, &after));
+    EXPECT_TRUE(after.c_lflag == before.c_lflag && after.c_iflag == before.c_iflag &&
+                after.c_oflag == before.c_oflag)
+        << "terminal modes not given back";
+  }
+  close(master);
+  close(slave);
   remove_tree(dir);
 }
