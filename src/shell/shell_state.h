@@ -20,8 +20,9 @@ struct shell_state {
 
 extern shell_state shell;
 
-// Puts every field back to its initial value and releases the buffers, and starts the rooms
-// below afresh with it: the screen's generator, the console grid (its backend stays) and the
-// record of a terminating signal with its callbacks. The terminal's record starts afresh when
+// Puts every field back to its initial value and releases the buffers, forgets the exchange
+// file (without removing it), and starts the rooms below afresh with it: the screen's generator,
+// the console grid (its backend stays) and the record of a terminating signal with its
+// callbacks. The terminal's record starts afresh when
 // a terminal is taken over. Called as the shell starts and by every test's clean start.
 void shell_state_reset();
