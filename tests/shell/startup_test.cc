@@ -1,12 +1,15 @@
 // Start-up: the command line, the colours, the exchange file and memory that runs out.
 #include "shell/startup.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
@@ -248,32 +251,60 @@ TEST(StartupMemory, EachBlockThatCannotBeHad) {
   }
 }
 
+namespace {
+
+// Takes whatever memory is left under a limit a little above what the process holds now.
+void exhaust_memory() {
+  std::string statm = read_file("/proc/self/statm");
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max = std::stoul(statm) * sysconf(_SC_PAGESIZE) + (1u << 20);
+  setrlimit(RLIMIT_AS, &limit);
+  // Called through a pointer the compiler cannot see through, or it may leave the calls out.
+  void* (*volatile take)(size_t) = std::malloc;
+  for (size_t size = 4096; size > 0; size /= 4)
+    while (take(size)) {
+    }
+}
+
+}  // namespace
+
 // Any other allocation that fails, before the terminal is taken over or after, ends the shell
-// the same way: the terminal given back as it was found, the message, status 1, no exchange file.
+// the same way: the terminal given back as it was found, the message, status 1, no exchange
+// file; and with no memory left at all, the screen still left as it is, as for every fatal
+// error (what was set aside for the way out is given back first).
 TEST(StartupMemory, AnyAllocationThatFailsEndsWithTheMessage) {
 #ifdef VZ_SANITIZED
   GTEST_SKIP() << "the sanitizers' allocator ends the process itself";
 #endif
+  static const struct {
+    const char* what;
+    bool taken_over, exhausted;
+  } cases[] = {{"before the take-over", false, false},
+               {"after it", true, false},
+               {"after it, with no memory left", true, true}};
   std::string dir = make_temp_dir();
   int master = -1, slave = -1;
   ASSERT_EQ(0, openpty(&master, &slave, nullptr, nullptr, nullptr));
+  fcntl(master, F_SETFL, O_NONBLOCK);
   termios before{};
   ASSERT_EQ(0, tcgetattr(slave, &before));
-  for (bool taken_over : {false, true}) {
-    SCOPED_TRACE(taken_over ? "after the take-over" : "before");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     std::string path = dir + "/.vz000001";
     write_file(path, "");
     process_result r = run_in_child([&] {
       shell_state_reset();
       dos_use(nullptr);
+      setenv("TERM", "xterm", 1);
       install_out_of_memory_handler();
       hold_exchange_file(path);
       std::string error;
-      if (taken_over && terminal_open_fds(slave, slave, &error) != 0)
+      if (c.taken_over && terminal_open_fds(slave, slave, &error) != 0)
         std::printf("%s", error.c_str());
+      if (c.exhausted) exhaust_memory();
       // More than any machine has: the allocation fails whatever the limits.
-      volatile size_t huge = size_t{1} << 62;
-      static_cast<void>(::operator new(huge));
+      volatile size_t size = c.exhausted ? 16 : size_t{1} << 62;
+      static_cast<void>(::operator new(size));
       std::printf("not reached");
     });
     EXPECT_EQ(1, r.status);
@@ -285,6 +316,10 @@ TEST(StartupMemory, AnyAllocationThatFailsEndsWithTheMessage) {
     EXPECT_TRUE(after.c_lflag == before.c_lflag && after.c_iflag == before.c_iflag &&
                 after.c_oflag == before.c_oflag)
         << "terminal modes not given back";
+    std::string shown;
+    char buf[4096];
+    for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;) shown.append(buf, n);
+    EXPECT_EQ(std::string::npos, shown.find("\x1b[2J")) << "the screen was cleared";
   }
   close(master);
   close(slave);
