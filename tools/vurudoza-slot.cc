@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -50,9 +49,8 @@ int slot_number(const char* text) {
   return n >= 1 && n <= slot_count ? n : 0;
 }
 
-bool read_whole(const char* path, std::string* out) {
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+// Reads the rest of fd into out and closes it; false (errno set) when a read failed.
+bool read_whole(int fd, std::string* out) {
   char buf[65536];
   ssize_t n;
   while ((n = read(fd, buf, sizeof buf)) != 0) {
@@ -140,24 +138,30 @@ int put(const char* file, int n, const char* text) {
         "refused: slot 1 would hold no command, and the next exit code 99 would stop the shell "
         "with \"wierd error - execit\"; to withdraw a request, store a harmless one: put " +
         std::string(file) + " 1 true");
-  // A link keeps pointing at the file: the file it names is the one replaced.
+  // A link at the path is never followed: whoever could put one there would choose the file
+  // this overwrites. What is there is judged on the open descriptor, so nothing can be swapped
+  // in between, and the rename below replaces the name itself, whatever it names by then.
   std::string path = file;
-  struct stat st {};
-  if (lstat(file, &st) == 0 && S_ISLNK(st.st_mode)) {
-    char* real = realpath(file, nullptr);
-    if (!real) return fail(std::string(file) + ": " + strerror(errno));
-    path = real;
-    std::free(real);
-  }
   mode_t mode = 0600;
   std::vector<std::string> slots;
   std::string bytes;
-  if (stat(path.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return fail(path + ": not a regular file");
-    if (!read_whole(path.c_str(), &bytes)) return fail(path + ": " + strerror(errno));
+  int fd = open(file, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 && errno == ELOOP)
+    return fail(path + ": a symbolic link, not followed; name the file itself");
+  if (fd < 0 && errno != ENOENT) return fail(path + ": " + strerror(errno));
+  if (fd >= 0) {
+    struct stat st {};
+    const char* refused = nullptr;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+      refused = ": not a regular file";
+    else if (st.st_uid != geteuid())
+      refused = ": not a file of your own; left unchanged";
+    if (refused) {
+      close(fd);
+      return fail(path + refused);
+    }
+    if (!read_whole(fd, &bytes)) return fail(path + ": " + strerror(errno));
     mode = st.st_mode & 07777;
-  } else if (errno != ENOENT) {
-    return fail(path + ": " + strerror(errno));
   }
   if (!load_slots(bytes, &slots)) return fail(path + ": not a slot file; left unchanged");
   slots[n - 1] = text;

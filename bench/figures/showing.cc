@@ -7,7 +7,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "screen/choose.h"
-#include "shell/fatal.h"
+#include "shell/exchange_file.h"
 #include "shell/main_loop.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"

@@ -157,7 +157,9 @@ int run_command_line(chain_choice* choice, const char* text) {
 }
 
 int read_request(chain_choice* choice) {
-  int handle = slot_open(choice->exchange_path.c_str(), 0, &choice->slot_header);
+  // Only a file of the user's own, never one a link points to: whoever could put either there
+  // would choose the command the shell runs next.
+  int handle = slot_open(choice->exchange_path.c_str(), dos_open_own, &choice->slot_header);
   if (handle < 0) return 0;
   unsigned char area[chain_request_size];
   int ok = slot_read(handle, choice->slot_header, chain_request_slot, area, chain_request_size);

@@ -1,7 +1,6 @@
 // The menu file: found in the current directory or along PATH, read line by line into the ring.
 #include "menu/menu_file.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -128,7 +127,7 @@ const char* menu_load_error(int rc) {
 menu_item* make_menu_item(const menu_line& line) {
   size_t label_size = std::strlen(line.label) + 1;
   size_t command_size = std::strlen(line.command) + 1;
-  void* block = std::malloc(sizeof(menu_item) + label_size + command_size);
+  void* block = dos_allocate(sizeof(menu_item) + label_size + command_size);
   if (!block) return nullptr;
   auto* item = new (block) menu_item;
   char* text = static_cast<char*>(block) + sizeof(menu_item);
@@ -143,7 +142,7 @@ void release_menu(menu_item* first) {
   menu_item* item = first;
   do {
     menu_item* next = item->next;
-    std::free(item);
+    dos_release(item);
     item = next;
   } while (item != first);
 }

@@ -1,8 +1,6 @@
 // The menu line reader: 512 bytes at a time, lines cut at a limit, 0x1A or the end stops it.
 #include "menu/menu_reader.h"
 
-#include <cstdlib>
-
 #include "platform/dos.h"
 
 namespace {
@@ -13,12 +11,12 @@ constexpr int end_of_file = 0x1A;
 
 int menu_reader_start(menu_reader* reader) {
   *reader = {};
-  reader->buffer = static_cast<unsigned char*>(std::malloc(read_buffer_size));
+  reader->buffer = static_cast<unsigned char*>(dos_allocate(read_buffer_size));
   return reader->buffer ? 0 : -1;
 }
 
 void menu_reader_reset(menu_reader* reader) {
-  std::free(reader->buffer);
+  if (reader->buffer) dos_release(reader->buffer);
   if (reader->handle >= 0) dos_close(reader->handle);
   *reader = {};
 }

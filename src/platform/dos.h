@@ -1,6 +1,7 @@
 // File, clock and environment services in the DOS manner: a handle or a byte count on success,
 // a negated error code (errno) on failure.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,14 +12,20 @@ struct dos_time {
   int hundredths = 0;
 };
 
+// With the access mode of open: only a plain file of the user's own, and never through a link
+// at the path; anything else fails to open.
+constexpr int dos_open_own = 0x100;
+
 // The services behind the functions below; the POSIX table is active unless a test installs
-// its own. A file created is the user's alone (mode 0600), whatever the umask.
+// its own. A file or directory created is the user's alone (mode 0600 or 0700), whatever the
+// umask.
 struct dos_ops {
   int (*current_directory)(std::string* out);  // 0, or a negated error
   int (*major_version)();
   int (*create_unique)(std::string* dir);   // appends the new name; handle or negated error
   int (*create)(const char* path);          // creates or truncates; handle or negated error
-  int (*open)(const char* path, int mode);  // mode 0: read only; handle or negated error
+  int (*open)(const char* path, int mode);  // mode 0: read only (dos_open_own may be added);
+                                            // handle or negated error
   int (*read)(int handle, void* buffer, unsigned count);
   int (*write)(int handle, const void* buffer, unsigned count);
   uint32_t (*seek)(int handle, uint32_t position);  // position reached, 0 on failure
@@ -28,6 +35,20 @@ struct dos_ops {
   int (*find_first)(const char* name);  // 0 when any entry (directories too) has that name
   const char* (*getenv)(const char* name);
   int (*is_file)(int handle);  // 1 for a plain file; 0 for a FIFO, a terminal, a directory...
+  // A directory held by a handle, so that what is in it can be reached wherever it is moved:
+  // handle or negated error. Closed with close.
+  int (*open_directory)(const char* path);
+  // Removes name in the directory held by dir: a file, or an empty directory. 0, or -1.
+  int (*remove_in)(int dir, const char* name);
+  // Makes a new directory in dir (a path ending in "/") and appends its name; returns a handle
+  // of it, or a negated error.
+  int (*create_unique_directory)(std::string* dir);
+  // 1 when handle holds a directory of the user's that nobody else may enter, else 0.
+  int (*is_private_directory)(int handle);
+  // The near heap: a block of size bytes, or nullptr when there is no memory for it; a block
+  // goes back with release (it is the C heap's, so std::free takes it too).
+  void* (*allocate)(size_t size);
+  void (*release)(void* block);
 };
 
 extern const dos_ops posix_dos_ops;
@@ -75,4 +96,22 @@ inline const char* dos_getenv(const char* name) {
 }
 inline int dos_is_file(int h) {
   return dos().is_file(h);
+}
+inline int dos_open_directory(const char* path) {
+  return dos().open_directory(path);
+}
+inline int dos_remove_in(int dir, const char* name) {
+  return dos().remove_in(dir, name);
+}
+inline int dos_create_unique_directory(std::string* dir) {
+  return dos().create_unique_directory(dir);
+}
+inline int dos_is_private_directory(int h) {
+  return dos().is_private_directory(h);
+}
+inline void* dos_allocate(size_t size) {
+  return dos().allocate(size);
+}
+inline void dos_release(void* block) {
+  dos().release(block);
 }

@@ -45,7 +45,8 @@ void make_private(int fd) {
 }
 
 int posix_create_unique(std::string* dir) {
-  std::string templ = *dir + "vzXXXXXX";
+  // A dot first: the file stays out of the listings of the programs the shell runs there.
+  std::string templ = *dir + ".vzXXXXXX";
   int fd = mkstemp(templ.data());
   if (fd < 0) return neg_errno();
   make_private(fd);
@@ -62,8 +63,18 @@ int posix_create(const char* path) {
   return fd;
 }
 
+// For dos_open_own: a link at the path was refused by the open itself; what was opened must be
+// a plain file of the user's. Judged on the descriptor, so nothing can be swapped in between.
+int refuse_unless_own(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid()) return fd;
+  ::close(fd);
+  return -EPERM;
+}
+
 int posix_open(const char* path, int mode) {
   int flags = (mode & 3) == 1 ? O_WRONLY : (mode & 3) == 2 ? O_RDWR : O_RDONLY;
+  if (mode & dos_open_own) flags |= O_NOFOLLOW;
   int fd;
   // Non-blocking, so a FIFO put where a file belongs (an exchange file replaced by a child,
   // say) does not wait for a writer that never comes, nor a terminal for its carrier; with no
@@ -71,6 +82,7 @@ int posix_open(const char* path, int mode) {
   do fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return neg_errno();
+  if ((mode & dos_open_own) && (fd = refuse_unless_own(fd)) < 0) return fd;
   // Anything but a file stays non-blocking: its reads wait in posix_read, where a signal that
   // ends the process can always end the wait.
   struct stat st {};
@@ -171,6 +183,61 @@ const char* posix_getenv(const char* name) {
   return ::getenv(name);
 }
 
+// A directory is held only to reach what is in it, which needs no right to read it.
+int hold_directory(const char* path, int extra_flags) {
+#ifdef O_PATH
+  int flags = O_PATH | O_DIRECTORY | O_CLOEXEC | extra_flags;
+#else
+  int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | extra_flags;
+#endif
+  int fd;
+  do fd = ::open(path, flags);
+  while (fd < 0 && errno == EINTR);
+  return fd < 0 ? neg_errno() : fd;
+}
+
+int posix_open_directory(const char* path) {
+  return hold_directory(path, 0);
+}
+
+// unlinkat only, so a signal handler may call it; an empty directory goes too, as for remove.
+int posix_remove_in(int dir, const char* name) {
+  if (::unlinkat(dir, name, 0) == 0) return 0;
+  if (errno != EISDIR && errno != EPERM) return -1;
+  return ::unlinkat(dir, name, AT_REMOVEDIR) < 0 ? -1 : 0;
+}
+
+int posix_create_unique_directory(std::string* dir) {
+  std::string templ = *dir + "vurudoza-XXXXXX";
+  // mkdtemp asks for 0700 less the umask: with 077 that is 0700 whatever the umask was.
+  mode_t old = umask(077);
+  char* made = mkdtemp(templ.data());
+  int saved = errno;
+  umask(old);
+  if (!made) return saved > 0 ? -saved : -1;
+  int fd = hold_directory(templ.c_str(), O_NOFOLLOW);
+  if (fd < 0) {
+    ::rmdir(templ.c_str());
+    return fd;
+  }
+  *dir = templ;
+  return fd;
+}
+
+int posix_is_private_directory(int handle) {
+  struct stat st {};
+  if (fstat(handle, &st) != 0) return 0;
+  return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0 ? 1 : 0;
+}
+
+void* posix_allocate(size_t size) {
+  return std::malloc(size);
+}
+
+void posix_release(void* block) {
+  std::free(block);
+}
+
 const dos_ops* active = nullptr;
 
 }  // namespace
@@ -188,7 +255,13 @@ const dos_ops posix_dos_ops = {posix_current_directory,
                                posix_time_of_day,
                                posix_find_first,
                                posix_getenv,
-                               posix_is_file};
+                               posix_is_file,
+                               posix_open_directory,
+                               posix_remove_in,
+                               posix_create_unique_directory,
+                               posix_is_private_directory,
+                               posix_allocate,
+                               posix_release};
 
 void dos_use(const dos_ops* ops) {
   active = ops;

@@ -47,9 +47,13 @@ void set_crash_restore(void (*fn)()) {
   es.crash_restore = fn;
 }
 
-void end_by_signal_now(int sig) {
+void restore_and_clean_now() {
   if (es.crash_restore) es.crash_restore();
   if (es.cleanup) es.cleanup();
+}
+
+void end_by_signal_now(int sig) {
+  restore_and_clean_now();
   exit_by_signal(sig);
 }
 

@@ -15,6 +15,9 @@ void check_exit_signal();
 void set_exit_cleanup(void (*fn)());
 // What gives the terminal back from inside a crash handler; fn must be async-signal-safe.
 void set_crash_restore(void (*fn)());
+// Gives the terminal back as a crash does and runs the cleanup, allocating nothing: for a way out
+// that can count on nothing. Async-signal-safe.
+void restore_and_clean_now();
 // For a crash handler: restores the terminal, runs the cleanup and ends the process by sig
 // with its default action (a core dump where that is the default). Async-signal-safe.
 [[noreturn]] void end_by_signal_now(int sig);

@@ -4,23 +4,12 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <initializer_list>
 
-#include "platform/dos.h"
 #include "platform/exit_signal.h"
+#include "shell/exchange_file.h"
 
 namespace {
-
-// A copy of the exchange path that a handler can read without allocating: replaced whole,
-// never changed in place, so a handler sees either the old path or the new one.
-char* volatile exchange_copy = nullptr;
-
-// What stands at the path now: the file, or an empty directory a child left there instead.
-void remove_noted_exchange() {
-  if (char* path = exchange_copy) posix_dos_ops.remove(path);
-}
 
 void on_exit_signal(int sig) {
   record_exit_signal(sig);
@@ -45,7 +34,7 @@ void handle(int sig, void (*fn)(int), int flags) {
 }  // namespace
 
 void install_signal_handlers() {
-  set_exit_cleanup(remove_noted_exchange);
+  set_exit_cleanup(exchange_file_cleanup);
   // No SA_RESTART: a blocked read or wait must return so the shell can notice the signal.
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) handle(sig, on_exit_signal, 0);
   // The shell's own faults end it at once, with the terminal given back.
@@ -67,11 +56,4 @@ void install_signal_handlers() {
   handle(SIGSTKFLT, on_other_ending, 0);
 #endif
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handle(sig, on_other_ending, 0);
-}
-
-void note_exchange_path(const char* path) {
-  char* copy = path[0] ? strdup(path) : nullptr;
-  char* old = exchange_copy;
-  exchange_copy = copy;
-  std::free(old);
 }

@@ -3,10 +3,7 @@
 // signal still gives the terminal back and removes the exchange file.
 #pragma once
 
-// Installs the handlers and the exit cleanup. The handlers only record the signal (the others
-// while a child runs, so that it is told first), or end the process at once; check_exit_signal
-// acts on what they recorded.
+// Installs the handlers and the exit cleanup (the exchange file's removal). The handlers only
+// record the signal (the others while a child runs, so that it is told first), or end the
+// process at once; check_exit_signal acts on what they recorded.
 void install_signal_handlers();
-// Keeps the exchange path where a signal's cleanup can reach it without allocating; "" forgets
-// it. Called outside handlers only.
-void note_exchange_path(const char* path);

@@ -1,22 +1,47 @@
-// Fatal exits and the removal of the exchange file that every exit performs.
+// Fatal exits, running out of memory included.
 #include "shell/fatal.h"
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/exit_signal.h"
 #include "platform/write_all.h"
-#include "shell/ending_signals.h"
-#include "shell/shell_state.h"
+#include "shell/exchange_file.h"
 
-void remove_exchange_file() {
-  if (shell.exchange_path.empty() || !shell.exchange_created) return;
-  dos_delete(shell.exchange_path.c_str());
-  shell.exchange_created = false;
-  note_exchange_path("");
+namespace {
+
+constexpr char no_memory[] = "not enough memory";
+
+// Set aside at the start and given back when memory runs out: giving the terminal back builds
+// a few short strings of its own.
+constexpr size_t reserve_size = 64 * 1024;
+void* reserve = nullptr;
+bool out_of_memory = false;
+
+void on_out_of_memory() {
+  if (!out_of_memory) {
+    out_of_memory = true;
+    std::free(reserve);
+    reserve = nullptr;
+    fatal_exit(no_memory);
+  }
+  // The way out itself ran out: end the way a crash does, which allocates nothing.
+  restore_and_clean_now();
+  write_all(2, no_memory, std::strlen(no_memory));
+  _exit(1);
+}
+
+}  // namespace
+
+void install_out_of_memory_handler() {
+  std::set_new_handler(on_out_of_memory);
+  if (!reserve) reserve = std::malloc(reserve_size);
+  if (!reserve) fatal_exit(no_memory);
 }
 
 void fatal_exit(const char* message) {

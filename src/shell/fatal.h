@@ -4,5 +4,7 @@
 [[noreturn]] void fatal_exit(const char* message);
 [[noreturn]] void fatal_exit2(const char* message, const char* more);
 
-// Removes the exchange file if there is one; safe to call more than once.
-void remove_exchange_file();
+// Makes every allocation that fails from now on a fatal exit with "not enough memory", the
+// terminal given back and the exchange file removed as for any other; a shell that cannot even
+// set a little memory aside for that way out ends so at once.
+void install_out_of_memory_handler();

@@ -12,6 +12,7 @@
 #include "screen/choose.h"
 #include "screen/menu_box.h"
 #include "shell/ending_signals.h"
+#include "shell/exchange_file.h"
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"
@@ -29,6 +30,7 @@ void shutdown_shell() {
 }  // namespace
 
 int shell_main(int argc, char** argv) {
+  install_out_of_memory_handler();
   if (print_usage_if_asked(argc, argv)) return 0;
   shell_state_reset();
   install_signal_handlers();

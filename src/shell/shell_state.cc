@@ -6,14 +6,14 @@
 #include "platform/console.h"
 #include "platform/exit_signal.h"
 #include "screen/screen_state.h"
-#include "shell/ending_signals.h"
+#include "shell/exchange_file.h"
 
 shell_state shell;
 
 void shell_state_reset() {
   std::free(shell.work_buffer);
+  exchange_file_forget();
   shell = shell_state{};
-  note_exchange_path("");
   screen_state_reset();
   console_reset();
   exit_signal_reset();

@@ -14,15 +14,15 @@ struct shell_state {
   uint16_t normal_attr = 0x07;           // attribute of everything drawn
   uint16_t highlight_attr = 0x70;        // attribute of the current label
   std::string exchange_path;             // the exchange file handed to chain-aware programs
-  bool exchange_created = false;         // the shell created that file, so it removes it at exit
   unsigned char* work_buffer = nullptr;  // work_buffer_size bytes: the start picture's scratch
   menu_file menu;                        // the menu ring and its size, kept until the end
 };
 
 extern shell_state shell;
 
-// Puts every field back to its initial value and releases the buffers, and starts the rooms
-// below afresh with it: the screen's generator, the console grid (its backend stays) and the
-// record of a terminating signal with its callbacks. The terminal's record starts afresh when
+// Puts every field back to its initial value and releases the buffers, forgets the exchange
+// file (without removing it), and starts the rooms below afresh with it: the screen's generator,
+// the console grid (its backend stays) and the record of a terminating signal with its
+// callbacks. The terminal's record starts afresh when
 // a terminal is taken over. Called as the shell starts and by every test's clean start.
 void shell_state_reset();

@@ -1,23 +1,23 @@
 // Start-up: options, exchange file, colours, and all of it in order before the terminal is taken.
 #include "shell/startup.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "menu/menu_file.h"
 #include "menu/text.h"
 #include "platform/dos.h"
+#include "platform/trusted_dir.h"
 #include "screen/banner.h"
 #include "screen/menu_colours.h"
 #include "screen/random.h"
-#include "shell/ending_signals.h"
+#include "shell/exchange_file.h"
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
 
 namespace {
 
 unsigned char* allocate_or_die(size_t size) {
-  auto* p = static_cast<unsigned char*>(std::malloc(size));
+  auto* p = static_cast<unsigned char*>(dos_allocate(size));
   if (!p) fatal_exit("not enough memory");
   return p;
 }
@@ -63,26 +63,6 @@ const char* parse_command_line(int argc, char** argv) {
   return default_menu_name;
 }
 
-void make_exchange_file() {
-  std::string dir;
-  // A current directory that cannot be named is still reachable as ".".
-  if (dos_current_directory(&dir) < 0 || dir.empty()) dir.assign(1, '.');
-  // Below the root the directory needs its separator; the root already ends with one.
-  if (dir.back() != '/') dir += '/';
-  shell.exchange_path = dir;
-  int handle;
-  if (dos_major_version() > 2) {
-    handle = dos_create_unique(&shell.exchange_path);
-  } else {
-    shell.exchange_path += "zedur$$$";
-    handle = dos_create(shell.exchange_path.c_str());
-  }
-  // A failed create leaves the path as it is; the file there is not ours, so it is not removed.
-  shell.exchange_created = handle >= 0;
-  if (handle >= 0) dos_close(handle);
-  if (handle >= 0) note_exchange_path(shell.exchange_path.c_str());
-}
-
 void settle_mouse() {
   const char* setting = dos_getenv("VURUDOZA_MOUSE");
   if (setting && std::strcmp(setting, "0") == 0) shell.mouse = false;
@@ -100,7 +80,7 @@ void settle_colours() {
 menu_item* shell_start(int argc, char** argv) {
   const char* name = parse_command_line(argc, argv);
   settle_mouse();
-  make_exchange_file();
+  make_exchange_file(directory_is_trusted("."));
   seed_random();
   menu_item* first = load_menu_file(name);
   settle_colours();

@@ -8,15 +8,13 @@
 // turns the mouse off) and returns the menu file name (the first word without "-"), or
 // default_menu_name itself when no word names one.
 const char* parse_command_line(int argc, char** argv);
-// Builds exchange_path from the current directory and creates the empty exchange file.
-void make_exchange_file();
 // Turns the mouse off when VURUDOZA_MOUSE is 0.
 void settle_mouse();
 // Applies the option colours and computes normal_attr and highlight_attr (settle_menu_colours).
 void settle_colours();
 
 // Everything the shell does before it takes the terminal, in order: the options (and the mouse
-// setting), the exchange
-// file, the picture's seed, the menu (kept in shell.menu), the colours, the work buffer.
+// setting), the exchange file (make_exchange_file), the picture's seed, the menu (kept in
+// shell.menu), the colours, the work buffer.
 // Returns the menu's first item; a missing or empty menu, or no memory, is a fatal exit.
 menu_item* shell_start(int argc, char** argv);

@@ -21,7 +21,7 @@
 #include "screen/banner.h"
 #include "screen/choose.h"
 #include "shell/ending_signals.h"
-#include "shell/fatal.h"
+#include "shell/exchange_file.h"
 #include "shell/main_loop.h"
 #include "shell/shell_state.h"
 #include "test_console.h"
@@ -77,10 +77,8 @@ class Runner : public testing::Test {
     root = make_temp_dir();
     dir = root + "/dir with space";
     ASSERT_EQ(0, mkdir(dir.c_str(), 0700));
-    shell.exchange_path = dir + "/exchange";
-    write_file(shell.exchange_path, "");
-    shell.exchange_created = true;
-    note_exchange_path(shell.exchange_path.c_str());
+    write_file(dir + "/exchange", "");
+    ASSERT_EQ(1, hold_exchange_file(dir + "/exchange"));
     old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", (programs + ":" + old_path).c_str(), 1);
     setenv("VZ_CHILD_LOG", (dir + "/log").c_str(), 1);
@@ -278,7 +276,6 @@ TEST_F(Runner, RequestWithoutWordsIsFatal) {
     SCOPED_TRACE("request " + testing::PrintToString(c.text));
     std::remove((dir + "/log").c_str());
     write_slot_one(c.by_child ? "" : c.text);
-    shell.exchange_created = true;
     test_ring ring({{5, child("a")}});
     plan(c.by_child ? "a 1 99 write " + c.text + "\n" : "a 1 99\n");
     // The chain stops at once and says why; the shell turns that into the fatal exit.

@@ -251,24 +251,58 @@ TEST_F(SlotTool, PutCreatesCompactFileAndKeepsOtherSlots) {
   dos_close(h);
 }
 
-TEST_F(SlotTool, PutKeepsModeAndLinksAndRefusesOtherFiles) {
+TEST_F(SlotTool, PutKeepsModeAndRefusesOtherFiles) {
   write_file(dir + "/shared", "");
   chmod((dir + "/shared").c_str(), 0644);
   EXPECT_EQ(0, tool({"put", "shared", "2", "x"}).status) << "an empty file holds no slots";
   EXPECT_EQ(0644, mode("shared"));
-  ASSERT_EQ(0, symlink("shared", (dir + "/link").c_str()));
-  EXPECT_EQ(0, tool({"put", "link", "1", "via link"}).status);
-  EXPECT_EQ("via link", tool({"get", "shared", "1"}).out);
   EXPECT_EQ("x", tool({"get", "shared", "2"}).out);
-  struct stat st {};
-  ASSERT_EQ(0, lstat((dir + "/link").c_str(), &st));
-  EXPECT_TRUE(S_ISLNK(st.st_mode));
 
   write_file(dir + "/notes", "precious text");
   process_result r = tool({"put", "notes", "1", "x"});
   EXPECT_EQ(1, r.status);
   EXPECT_NE(std::string::npos, r.err.find("not a slot file")) << r.err;
   EXPECT_EQ("precious text", contents("notes"));
+}
+
+// A link at the path is never followed, whether it names a slot file, an empty file of the
+// user's or nothing yet; nor is another account's file written. Each is refused, left as it is.
+TEST_F(SlotTool, PutFollowsNoLinkAndWritesOnlyTheUsersOwnFile) {
+  write_file(dir + "/target", slot_file({{1, 386, 4}}, 386) + "keep");
+  write_file(dir + "/empty", "");
+  ASSERT_EQ(0, symlink("target", (dir + "/to-slots").c_str()));
+  ASSERT_EQ(0, symlink("empty", (dir + "/to-empty").c_str()));
+  ASSERT_EQ(0, symlink("made", (dir + "/dangling").c_str()));
+  ASSERT_EQ(0, mkfifo((dir + "/fifo").c_str(), 0600));
+  write_file(dir + "/theirs", "");
+  bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(0, chown((dir + "/theirs").c_str(), 65534, 65534));
+  }
+  const struct {
+    const char* name;
+    const char* err_has;
+  } cases[] = {{"to-slots", "symbolic link"},
+               {"to-empty", "symbolic link"},
+               {"dangling", "symbolic link"},
+               {"fifo", "not a regular file"},
+               {"theirs", "not a file of your own"}};
+  for (const auto& c : cases) {
+    if (std::string(c.name) == "theirs" && !root) continue;
+    process_result r = tool({"put", c.name, "1", "planted"});
+    EXPECT_EQ(1, r.status) << c.name;
+    EXPECT_NE(std::string::npos, r.err.find(c.err_has)) << c.name << ": " << r.err;
+  }
+  EXPECT_EQ(slot_file({{1, 386, 4}}, 386) + "keep", contents("target"));
+  EXPECT_EQ("", contents("empty"));
+  EXPECT_EQ("", contents("theirs"));
+  EXPECT_EQ((std::vector<std::string>{"dangling", "empty", "fifo", "target", "theirs", "to-empty",
+                                      "to-slots"}),
+            list_dir(dir))
+      << "nothing made, no link replaced";
+  struct stat st {};
+  ASSERT_EQ(0, lstat((dir + "/to-slots").c_str(), &st));
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 TEST_F(SlotTool, GetReportsWhatCannotBeRead) {

@@ -243,7 +243,7 @@ TEST_F(Fault, ProgramPlantedInAWritableCurrentDirectoryDoesNotRun) {
   ASSERT_EQ(0, chmod(dir.c_str(), 0777));
   start();
   ASSERT_TRUE(wait_menu("Chain")) << pty_screen(&s);
-  std::string path = dir + "/" + exchange_files().at(0);
+  std::string path = exchange_file_paths().at(0);
   pty_send(&s, "\r");
   ASSERT_TRUE(wait_log("c [-e3")) << log();
   ASSERT_TRUE(wait_menu("Chain")) << pty_screen(&s);
@@ -292,7 +292,7 @@ TEST_F(Fault, ExchangeFileIsThereEmptyAndPrivateWhileAChildRuns) {
     ASSERT_TRUE(wait_menu("Probe")) << pty_screen(&s);
     std::vector<std::string> names;
     for (const std::string& name : list_dir(where))
-      if (name.compare(0, 2, "vz") == 0) names.push_back(name);
+      if (is_exchange_name(name)) names.push_back(name);
     ASSERT_EQ(1u, names.size());
     pty_send(&s, "\r");
     ASSERT_TRUE(wait_log("c: exchange")) << log();
@@ -300,7 +300,7 @@ TEST_F(Fault, ExchangeFileIsThereEmptyAndPrivateWhileAChildRuns) {
     ASSERT_TRUE(wait_menu("Probe"));
     escape_ends_cleanly();
     EXPECT_FALSE(list_dir(where) == std::vector<std::string>{}) << "unreadable";
-    for (const std::string& name : list_dir(where)) EXPECT_NE(0, name.compare(0, 2, "vz")) << name;
+    for (const std::string& name : list_dir(where)) EXPECT_FALSE(is_exchange_name(name)) << name;
   }
 }
 

@@ -124,13 +124,14 @@ TEST_F(HostileFiles, TenMegabyteMenuFileOnDisk) {
   escape_ends_cleanly();
 }
 
-// Exchange files that lie about their slot: each is refused or read as far as it holds, the
-// item runs again, and nothing else runs.
+// Exchange files that lie about their slot, or that another account put there: each is refused
+// or read as far as it holds, the item runs again, and nothing else runs.
 TEST_F(HostileFiles, DamagedExchangeFilesAreRefusedOrReadWithinBounds) {
   static const struct {
     const char* what;
     std::string plan;      // for the first run of c; the second exits 0
     std::string expected;  // the log, with @ for the -e word's path
+    bool shared = false;   // the shell runs in a directory anybody may write (0777)
   } cases[] = {
       {"offset past the end", "slot 100000 5", "c [-e0@]\nc [-e0@]\n"},
       {"length 65535 with the file ending inside the slot", "slot 386 65535 scripted_child q",
@@ -144,15 +145,22 @@ TEST_F(HostileFiles, DamagedExchangeFilesAreRefusedOrReadWithinBounds) {
       {"a request of 100 words, more than the word table holds",
        "write scripted_child w" + repeat(" a", 200),
        "c [-e0@]\nw " + repeat("[a]", 300) + "\nc [-e3@]\n"},
+      {"replaced by another account's file", "foreign scripted_child planted",
+       "c [-e0@]\nc [-e0@]\n", true},
+      {"replaced by another account's link to a file of the user's",
+       "foreignlink scripted_child planted", "c [-e0@]\nc [-e0@]\n", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    // Only root can give a file to another account.
+    if (c.shared && geteuid() != 0) continue;
     unlink(log_path.c_str());
+    chmod(dir.c_str(), c.shared ? 0777 : 0700);
     write_menu("5 \"Chain\" \"scripted_child c\"\n", "c 1 99 " + c.plan + "\n");
     start();
     ASSERT_TRUE(wait_menu("Chain"));
-    ASSERT_EQ(1u, exchange_files().size());
-    std::string path = dir + "/" + exchange_files()[0];
+    ASSERT_EQ(1u, exchange_file_paths().size());
+    std::string path = exchange_file_paths()[0];
     pty_send(&s, "\r");
     std::string expected = c.expected;
     for (size_t at = 0; (at = expected.find('@', at)) != std::string::npos; at += path.size())

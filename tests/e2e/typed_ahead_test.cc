@@ -1,5 +1,6 @@
 // Keys typed before the shell has taken the terminal over: nothing is lost or changed.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -28,7 +29,7 @@ class TypedAhead : public ShellSession {
 TEST_F(TypedAhead, EnterTypedBeforeTheTakeOverRunsTheItem) {
   // The cooked terminal turns the carriage return into a line feed; it must still be Enter.
   start_with("\r");
-  ASSERT_TRUE(pty_wait_until(&s, [&] { return list_dir(dir).front() == "first"; }))
+  ASSERT_TRUE(pty_wait_until(&s, [&] { return access((dir + "/first").c_str(), F_OK) == 0; }))
       << pty_screen(&s);
   ASSERT_TRUE(pty_wait_text(&s, "Second"));
   pty_send(&s, "\x1b");

@@ -139,17 +139,101 @@ TEST_F(DosPosix, CreatedFilesArePrivateWhateverTheUmask) {
     std::string unique = dir + "/";
     int u = dos_create_unique(&unique);
     int c = dos_create((dir + "/plain").c_str());
+    std::string made = dir + "/";
+    int d = dos_create_unique_directory(&made);
     umask(old);
     ASSERT_GE(u, 0);
     ASSERT_GE(c, 0);
+    ASSERT_GE(d, 0);
     for (int h : {u, c}) {
       struct stat st {};
       ASSERT_EQ(0, fstat(h, &st));
       EXPECT_EQ(0600u, st.st_mode & 07777);
       dos_close(h);
     }
+    // The name begins with a dot, so the file stays out of the listings programs make there.
+    EXPECT_EQ(dir + "/.vz", unique.substr(0, dir.size() + 4));
+    struct stat st {};
+    ASSERT_EQ(0, stat(made.c_str(), &st));
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(0700u, st.st_mode & 07777);
+    EXPECT_EQ(1, dos_is_private_directory(d));
+    dos_close(d);
     unlink(unique.c_str());
+    rmdir(made.c_str());
   }
+}
+
+// The exchange file is read only when it is a plain file of the user's, never through a link:
+// whoever could put anything else there would choose the next command the shell runs.
+TEST_F(DosPosix, OpenOwnTakesOnlyAPlainFileOfTheUsersOwn) {
+  write_file(dir + "/file", "x");
+  write_file(dir + "/theirs", "x");
+  ASSERT_EQ(0, symlink("file", (dir + "/link").c_str()));
+  ASSERT_EQ(0, mkfifo((dir + "/fifo").c_str(), 0600));
+  ASSERT_EQ(0, mkdir((dir + "/dir").c_str(), 0700));
+  bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(0, chown((dir + "/theirs").c_str(), 65534, 65534));
+  }
+  const struct {
+    const char* name;
+    int opened;  // by dos_open_own; a plain open takes all but the missing one
+  } cases[] = {{"file", 1}, {"link", 0}, {"theirs", root ? 0 : 1}, {"fifo", 0}, {"dir", 0}};
+  for (const auto& c : cases) {
+    std::string path = dir + "/" + c.name;
+    int h = dos_open(path.c_str(), dos_open_own);
+    EXPECT_EQ(c.opened, h >= 0 ? 1 : 0) << c.name;
+    if (h >= 0) dos_close(h);
+    h = dos_open(path.c_str(), 0);
+    EXPECT_GE(h, 0) << c.name;
+    if (h >= 0) dos_close(h);
+  }
+  EXPECT_LT(dos_open((dir + "/missing").c_str(), dos_open_own), 0);
+}
+
+TEST_F(DosPosix, PrivateDirectoryIsTheUsersAndClosedToEveryoneElse) {
+  static const struct {
+    mode_t mode;
+    bool theirs;
+    int is_private;
+  } cases[] = {{0700, false, 1}, {0500, false, 1},  {0750, false, 0}, {0701, false, 0},
+               {0711, false, 0}, {01777, false, 0}, {0700, true, 0}};
+  std::string d = dir + "/d";
+  ASSERT_EQ(0, mkdir(d.c_str(), 0700));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.mode << (c.theirs ? " theirs" : ""));
+    if (c.theirs && geteuid() != 0) continue;
+    ASSERT_EQ(0, chmod(d.c_str(), c.mode));
+    ASSERT_EQ(0, chown(d.c_str(), c.theirs ? 65534 : geteuid(), getegid()));
+    int h = dos_open_directory(d.c_str());
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(c.is_private, dos_is_private_directory(h));
+    dos_close(h);
+  }
+  write_file(dir + "/file", "");
+  EXPECT_LT(dos_open_directory((dir + "/file").c_str()), 0) << "not a directory";
+}
+
+// A directory held by its handle is reached wherever it has been moved since.
+TEST_F(DosPosix, RemoveInReachesTheHeldDirectoryWhereverItMoved) {
+  ASSERT_EQ(0, mkdir((dir + "/here").c_str(), 0700));
+  write_file(dir + "/here/file", "x");
+  ASSERT_EQ(0, mkdir((dir + "/here/empty").c_str(), 0700));
+  ASSERT_EQ(0, mkdir((dir + "/here/full").c_str(), 0700));
+  write_file(dir + "/here/full/kept", "x");
+  int h = dos_open_directory((dir + "/here").c_str());
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(0, rename((dir + "/here").c_str(), (dir + "/moved").c_str()));
+  ASSERT_EQ(0, mkdir((dir + "/here").c_str(), 0700));
+  write_file(dir + "/here/file", "another");  // what now stands at the old path stays
+  EXPECT_EQ(0, dos_remove_in(h, "file"));
+  EXPECT_EQ(0, dos_remove_in(h, "empty"));
+  EXPECT_EQ(-1, dos_remove_in(h, "full"));
+  EXPECT_EQ(-1, dos_remove_in(h, "missing"));
+  dos_close(h);
+  EXPECT_EQ((std::vector<std::string>{"full"}), list_dir(dir + "/moved"));
+  EXPECT_EQ("another", read_file(dir + "/here/file"));
 }
 
 TEST_F(DosPosix, RemoveTakesAFileOrAnEmptyDirectoryOnly) {

@@ -1,12 +1,17 @@
 // The trust rule for the current directory: owner, other-write and group-write bits.
 #include "platform/trusted_dir.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "process_run.h"
 
@@ -79,4 +84,50 @@ TEST_F(TrustedDirOnDisk, AnotherOwnerOrAForeignGroupThatMayWrite) {
   ASSERT_EQ(0, chmod(d.c_str(), 0755));
   ASSERT_EQ(0, chown(d.c_str(), 54321, foreign));
   EXPECT_EQ(0, directory_is_trusted(d.c_str())) << "another owner";
+}
+
+namespace {
+
+// An account whose primary group has no other member and is no other account's primary group,
+// found without the rule under test, root only when no other has one; false when none has.
+bool find_private_group_account(uid_t* uid, gid_t* gid) {
+  std::vector<std::pair<uid_t, gid_t>> accounts;
+  setpwent();
+  while (const passwd* pw = getpwent()) accounts.emplace_back(pw->pw_uid, pw->pw_gid);
+  endpwent();
+  std::stable_partition(accounts.begin(), accounts.end(), [](auto& a) { return a.first != 0; });
+  for (const auto& [u, g] : accounts) {
+    const group* gr = getgrgid(g);
+    if (!gr || (gr->gr_mem && gr->gr_mem[0])) continue;
+    int sharing = 0;
+    for (const auto& other : accounts) sharing += other.second == g;
+    if (sharing != 1) continue;
+    *uid = u;
+    *gid = g;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// A user private group writing is the user writing: such a directory of the user's own, group
+// writable, is trusted when the user looks at it.
+TEST_F(TrustedDirOnDisk, TheUsersPrivateGroupMayWrite) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a directory to another account";
+  uid_t uid = 0;
+  gid_t gid = 0;
+  if (!find_private_group_account(&uid, &gid)) GTEST_SKIP() << "no account with a private group";
+  std::string d = dir + "/d";
+  ASSERT_EQ(0, mkdir(d.c_str(), 0775));
+  ASSERT_EQ(0, chmod(d.c_str(), 0775));
+  ASSERT_EQ(0, chown(d.c_str(), uid, gid));
+  ASSERT_EQ(0, chmod(dir.c_str(), 0755));  // so that the account can reach it
+  pid_t pid = fork_call([&] {
+    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) return 2;
+    return directory_is_trusted(d.c_str());
+  });
+  int status = wait_ended(pid, 5000);
+  ASSERT_TRUE(status != -1 && WIFEXITED(status)) << status;
+  EXPECT_EQ(1, WEXITSTATUS(status)) << "uid " << uid << " gid " << gid << " (2: cannot switch)";
 }

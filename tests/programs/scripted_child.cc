@@ -22,6 +22,11 @@
 //   ttylink       the exchange file is replaced by a symbolic link to its terminal
 //   dir           the exchange file is replaced by an empty directory
 //   fulldir       the same, with a file "kept" in it
+//   foreign TEXT  the exchange file is replaced by a slot file holding TEXT that another account
+//                 (uid and gid 65534) owns
+//   foreignlink TEXT  the same with a link that account owns, to such a file of the user's own
+//                 (beside the log, as "planted")
+//   rename FROM TO  renames FROM to TO
 //   trap N...     logs "NAME: got-N" and exits 0 when one of these signals comes; waits for it
 //   ignore N...   ignores these signals, then waits (at most 20 s, like trap)
 //   slot OFF LEN TEXT  the exchange file is the header with slot 1 at OFF for LEN bytes (any
@@ -126,6 +131,22 @@ int replace_exchange(const std::string& path, const std::string& op) {
   return 0;
 }
 
+// Another account's file or link, made beside path and renamed over it as that account could.
+int plant_foreign(const std::string& path, const std::string& op, const std::string& text) {
+  constexpr uid_t other = 65534;
+  std::string planted = path + ".planted";
+  if (op == "foreign") {
+    write_exchange(planted, text, slot_tag);
+    if (chown(planted.c_str(), other, other) != 0) return 121;
+  } else {
+    std::string target = log_path.substr(0, log_path.rfind('/') + 1) + "planted";
+    write_exchange(target, text, slot_tag);
+    if (symlink(target.c_str(), planted.c_str()) != 0) return 121;
+    if (lchown(planted.c_str(), other, other) != 0) return 121;
+  }
+  return rename(planted.c_str(), path.c_str()) == 0 ? 0 : 121;
+}
+
 void log_signal_state() {
   int ignored = 0, blocked = 0;
   sigset_t mask;
@@ -197,6 +218,13 @@ int main(int argc, char** argv) {
       wait_for_signals();
     }
     if (op == "probe") probe_exchange(exchange);
+    if ((op == "foreign" || op == "foreignlink") && plant_foreign(exchange, op, text) != 0)
+      return 121;
+    if (op == "rename") {
+      std::istringstream names(text);
+      std::string from, to;
+      if (!(names >> from >> to) || rename(from.c_str(), to.c_str()) != 0) return 121;
+    }
     for (const char* replaced : {"fifo", "heldfifo", "ttylink", "dir", "fulldir"})
       if (op == replaced && replace_exchange(exchange, op) != 0) return 121;
     if (op == "trap" || op == "ignore") {

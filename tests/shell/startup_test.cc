@@ -1,17 +1,25 @@
-// Start-up: the command line, the colours and the exchange file.
+// Start-up: the command line, the colours, the exchange file and memory that runs out.
 #include "shell/startup.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "menu_text.h"
 #include "process_run.h"
-#include "shell/ending_signals.h"
+#include "shell/exchange_file.h"
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
+#include "term/terminal.h"
 #include "test_dos.h"
 
 namespace {
@@ -102,20 +110,62 @@ TEST_F(Startup, ExchangePath) {
     int version;
     const char* path;
   } cases[] = {
-      {"/", 7, "/vz100000"},      {"/work", 7, "/work/vz100000"}, {"/work/", 7, "/work/vz100000"},
-      {"/ab", 7, "/ab/vz100000"},  // short names get their separator too
-      {"/", 2, "/zedur$$$"},      {"/work", 2, "/work/zedur$$$"},
+      {"/", 7, "/.vz100000"},
+      {"/work", 7, "/work/.vz100000"},
+      {"/work/", 7, "/work/.vz100000"},
+      {"/ab", 7, "/ab/.vz100000"},  // short names get their separator too
+      {"/", 2, "/zedur$$$"},
+      {"/work", 2, "/work/zedur$$$"},
   };
   for (const auto& c : cases) {
     start_clean_shell();
     test_dos.cwd = c.cwd;
     test_dos.major_version = c.version;
-    make_exchange_file();
+    make_exchange_file(1);
     EXPECT_EQ(c.path, shell.exchange_path) << c.cwd;
     EXPECT_EQ(1u, test_dos.files.count(c.path)) << c.cwd;
     EXPECT_EQ("", test_dos.files[c.path]) << c.cwd;
     remove_exchange_file();
     EXPECT_EQ(0u, test_dos.files.count(c.path)) << c.cwd;
+  }
+}
+
+// Outside a trusted directory the file goes where only the user can write: the runtime
+// directory when it is private, else a directory made for it, which goes at exit too.
+TEST_F(Startup, ExchangeFileOutsideATrustedDirectory) {
+  static const struct {
+    const char* what;
+    const char* runtime;  // XDG_RUNTIME_DIR, nullptr unset
+    bool runtime_private;
+    const char* tmp;  // TMPDIR, nullptr unset
+    int fail_create;
+    const char* path;
+  } cases[] = {
+      {"a private runtime directory", "/run/user/7", true, "/t", 0, "/run/user/7/.vz100000"},
+      {"one others may enter", "/run/user/7", false, nullptr, 0, "/tmp/vurudoza-100000/.vz100001"},
+      {"a relative one", "run/user/7", true, nullptr, 0, "/tmp/vurudoza-100000/.vz100001"},
+      {"none", nullptr, false, "/t/", 0, "/t/vurudoza-100000/.vz100001"},
+      {"a relative TMPDIR", nullptr, false, "t", 0, "/tmp/vurudoza-100000/.vz100001"},
+      {"nothing can be created", nullptr, false, nullptr, 13, "/tmp/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    start_clean_shell();
+    test_dos.cwd = "/shared";
+    if (c.runtime) test_dos.env["XDG_RUNTIME_DIR"] = c.runtime;
+    if (c.runtime && c.runtime_private) test_dos.private_directories.insert(c.runtime);
+    if (c.tmp) test_dos.env["TMPDIR"] = c.tmp;
+    test_dos.fail_create = c.fail_create;
+    make_exchange_file(0);
+    EXPECT_EQ(c.path, shell.exchange_path);
+    if (c.fail_create) {
+      EXPECT_TRUE(test_dos.files.empty() && test_dos.directories.empty());
+      continue;
+    }
+    EXPECT_EQ(1u, test_dos.files.count(c.path));
+    remove_exchange_file();
+    EXPECT_TRUE(test_dos.files.empty()) << "the file is removed";
+    EXPECT_TRUE(test_dos.directories.empty()) << "and the directory made for it";
   }
 }
 
@@ -125,7 +175,7 @@ TEST_F(Startup, FailedCreateKeepsThePathAndTheFile) {
   test_dos.major_version = 2;
   test_dos.files["/w/zedur$$$"] = "theirs";
   test_dos.fail_create = 13;
-  make_exchange_file();
+  make_exchange_file(1);
   EXPECT_EQ("/w/zedur$$$", shell.exchange_path);
   remove_exchange_file();
   EXPECT_EQ("theirs", test_dos.files["/w/zedur$$$"]);
@@ -133,7 +183,7 @@ TEST_F(Startup, FailedCreateKeepsThePathAndTheFile) {
   start_clean_shell();
   test_dos.cwd = "/w";
   test_dos.fail_create = 13;
-  make_exchange_file();
+  make_exchange_file(1);
   EXPECT_EQ("/w/", shell.exchange_path);  // chain-aware programs still get a path
 }
 
@@ -154,10 +204,8 @@ TEST(FatalExit, WritesItsMessageOnlyAndRemovesTheExchangeFile) {
     SCOPED_TRACE(c.what);
     shell_state_reset();
     dos_use(nullptr);
-    shell.exchange_path = dir + "/vz000001";
-    write_file(shell.exchange_path, "");
-    shell.exchange_created = true;
-    note_exchange_path(shell.exchange_path.c_str());
+    write_file(dir + "/.vz000001", "");
+    ASSERT_EQ(1, hold_exchange_file(dir + "/.vz000001"));
     process_result r = run_in_child(c.fatal);
     EXPECT_EQ(1, r.status);
     EXPECT_EQ(c.err, r.err);
@@ -165,5 +213,115 @@ TEST(FatalExit, WritesItsMessageOnlyAndRemovesTheExchangeFile) {
     EXPECT_NE(0, access(shell.exchange_path.c_str(), F_OK)) << "exchange file left behind";
   }
   shell_state_reset();
+  remove_tree(dir);
+}
+
+// The shell's own blocks, in the order start-up takes them: the read buffer, one per item, the
+// work buffer. Either buffer missing is the fatal "not enough memory"; an item that cannot be
+// had ends the reading, and the items before it make the menu.
+TEST(StartupMemory, EachBlockThatCannotBeHad) {
+  static const struct {
+    const char* what;
+    int failing;  // the allocation that fails, 0 none
+    int status;
+    const char* out;  // the menu's labels, for a start that goes on
+    const char* err;
+  } cases[] = {
+      {"every block there", 0, 0, "A|B|C", ""},
+      {"no read buffer", 1, 1, "", "not enough memory"},
+      {"no first item", 2, 1, "", "no commands defined\n"},
+      {"no second item", 3, 0, "A", ""},
+      {"no third item", 4, 0, "A|B", ""},
+      {"no work buffer", 5, 1, "", "not enough memory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    process_result r = run_in_child([&] {
+      start_clean_shell();
+      test_dos.files["/m"] = "1 A a\n2 B b\n3 C c\n";
+      test_dos.fail_allocation = c.failing;
+      char name[] = "vurudoza", menu[] = "/m";
+      char* argv[] = {name, menu, nullptr};
+      menu_item* first = shell_start(2, argv);
+      std::printf("%s", ring_labels(first).c_str());
+    });
+    EXPECT_EQ(c.status, r.status);
+    EXPECT_EQ(c.out, r.out);
+    EXPECT_EQ(c.err, r.err);
+  }
+}
+
+namespace {
+
+// Takes whatever memory is left under a limit a little above what the process holds now.
+void exhaust_memory() {
+  std::string statm = read_file("/proc/self/statm");
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max = std::stoul(statm) * sysconf(_SC_PAGESIZE) + (1u << 20);
+  setrlimit(RLIMIT_AS, &limit);
+  // Called through a pointer the compiler cannot see through, or it may leave the calls out.
+  void* (*volatile take)(size_t) = std::malloc;
+  for (size_t size = 4096; size > 0; size /= 4)
+    while (take(size)) {
+    }
+}
+
+}  // namespace
+
+// Any other allocation that fails, before the terminal is taken over or after, ends the shell
+// the same way: the terminal given back as it was found, the message, status 1, no exchange
+// file; and with no memory left at all, the screen still left as it is, as for every fatal
+// error (what was set aside for the way out is given back first).
+TEST(StartupMemory, AnyAllocationThatFailsEndsWithTheMessage) {
+#ifdef VZ_SANITIZED
+  GTEST_SKIP() << "the sanitizers' allocator ends the process itself";
+#endif
+  static const struct {
+    const char* what;
+    bool taken_over, exhausted;
+  } cases[] = {{"before the take-over", false, false},
+               {"after it", true, false},
+               {"after it, with no memory left", true, true}};
+  std::string dir = make_temp_dir();
+  int master = -1, slave = -1;
+  ASSERT_EQ(0, openpty(&master, &slave, nullptr, nullptr, nullptr));
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  termios before{};
+  ASSERT_EQ(0, tcgetattr(slave, &before));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = dir + "/.vz000001";
+    write_file(path, "");
+    process_result r = run_in_child([&] {
+      shell_state_reset();
+      dos_use(nullptr);
+      setenv("TERM", "xterm", 1);
+      install_out_of_memory_handler();
+      hold_exchange_file(path);
+      std::string error;
+      if (c.taken_over && terminal_open_fds(slave, slave, &error) != 0)
+        std::printf("%s", error.c_str());
+      if (c.exhausted) exhaust_memory();
+      // More than any machine has: the allocation fails whatever the limits.
+      volatile size_t size = c.exhausted ? 16 : size_t{1} << 62;
+      static_cast<void>(::operator new(size));
+      std::printf("not reached");
+    });
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ("not enough memory", r.err);
+    EXPECT_NE(0, access(path.c_str(), F_OK)) << "exchange file left behind";
+    termios after{};
+    ASSERT_EQ(0, tcgetattr(slave, &after));
+    EXPECT_TRUE(after.c_lflag == before.c_lflag && after.c_iflag == before.c_iflag &&
+                after.c_oflag == before.c_oflag)
+        << "terminal modes not given back";
+    std::string shown;
+    char buf[4096];
+    for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;) shown.append(buf, n);
+    EXPECT_EQ(std::string::npos, shown.find("\x1b[2J")) << "the screen was cleared";
+  }
+  close(master);
+  close(slave);
   remove_tree(dir);
 }

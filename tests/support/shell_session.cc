@@ -7,6 +7,10 @@
 #include <fstream>
 #include <iterator>
 
+bool is_exchange_name(const std::string& name) {
+  return name.size() == 9 && name.compare(0, 3, ".vz") == 0;
+}
+
 bool terminal_cooked(const pty_session& s) {
   termios tio{};
   return tcgetattr(s.slave, &tio) == 0 && (tio.c_lflag & ICANON) && (tio.c_lflag & ECHO);
@@ -15,6 +19,8 @@ bool terminal_cooked(const pty_session& s) {
 void ShellSession::SetUp() {
   dir = make_temp_dir();
   ASSERT_FALSE(dir.empty());
+  runtime = make_temp_dir();
+  ASSERT_FALSE(runtime.empty());
   log_path = dir + "/log";
 }
 
@@ -22,6 +28,7 @@ void ShellSession::TearDown() {
   pty_close(&s);
   chmod(dir.c_str(), 0700);  // a test may have made it read-only
   remove_tree(dir);
+  remove_tree(runtime);
 }
 
 void ShellSession::write_menu(const std::string& menu, const std::string& plan) {
@@ -49,6 +56,7 @@ pty_options ShellSession::options(std::vector<std::string> args,
                                   const std::vector<std::string>& launcher) {
   pty_options o = shell_options(dir, std::move(args), launcher);
   o.env.push_back("VZ_CHILD_LOG=" + log_path);  // a test may have moved the log; the last wins
+  o.env.push_back("XDG_RUNTIME_DIR=" + runtime);
   return o;
 }
 
@@ -70,8 +78,16 @@ bool ShellSession::wait_menu(const std::string& label, int bar_row) {
 std::vector<std::string> ShellSession::exchange_files() const {
   std::vector<std::string> names;
   for (const std::string& name : list_dir(dir))
-    if (name.size() == 8 && name.compare(0, 2, "vz") == 0) names.push_back(name);
+    if (is_exchange_name(name)) names.push_back(name);
   return names;
+}
+
+std::vector<std::string> ShellSession::exchange_file_paths() const {
+  std::vector<std::string> paths;
+  for (const std::string& where : {dir, runtime})
+    for (const std::string& name : list_dir(where))
+      if (is_exchange_name(name)) paths.push_back(where + "/" + name);
+  return paths;
 }
 
 void ShellSession::escape_ends_cleanly() {
@@ -83,6 +99,7 @@ void ShellSession::escape_ends_cleanly() {
   EXPECT_FALSE(s.alt_screen);
   EXPECT_EQ(0, s.mouse) << "mouse reports left on";
   EXPECT_EQ(std::vector<std::string>{}, exchange_files());
+  EXPECT_EQ(std::vector<std::string>{}, list_dir(runtime));
 }
 
 void ShellSession::expect_ended_by(int sig) {
@@ -92,4 +109,5 @@ void ShellSession::expect_ended_by(int sig) {
   EXPECT_TRUE(s.cursor_visible);
   EXPECT_EQ(0, s.mouse) << "mouse reports left on";
   EXPECT_EQ(std::vector<std::string>{}, exchange_files());
+  EXPECT_EQ(std::vector<std::string>{}, list_dir(runtime));
 }

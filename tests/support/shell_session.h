@@ -19,11 +19,15 @@ constexpr char test_programs_dir[] = VZ_BUILD_DIR "/test-programs";
 pty_options shell_options(const std::string& dir, std::vector<std::string> args = {"menu.asc"},
                           const std::vector<std::string>& launcher = {});
 
+// True for a name the shell's exchange files take: ".vz" and six more characters.
+bool is_exchange_name(const std::string& name);
+
 // True while the terminal is in cooked mode (line editing and echo on), as a child gets it.
 bool terminal_cooked(const pty_session& s);
 
 struct ShellSession : testing::Test {
-  std::string dir;  // the shell's current directory; menu.asc, plan and log live here
+  std::string dir;      // the shell's current directory; menu.asc, plan and log live here
+  std::string runtime;  // the shell's XDG_RUNTIME_DIR: private, the user's own
   std::string log_path;
   pty_session s;
 
@@ -44,9 +48,12 @@ struct ShellSession : testing::Test {
   bool wait_log(const std::string& text);
   // Until the menu is up with the bar on the item of this row (menu rows start at 5).
   bool wait_menu(const std::string& label, int bar_row = 5);
-  // Names in dir that the shell's exchange files take ("vz" and six more characters).
+  // Names in dir that the shell's exchange files take (is_exchange_name).
   std::vector<std::string> exchange_files() const;
-  // Escape at the menu ends the shell with status 0, the terminal as found, no exchange file.
+  // The paths of the exchange files in dir and in runtime.
+  std::vector<std::string> exchange_file_paths() const;
+  // Escape at the menu ends the shell with status 0, the terminal as found, no exchange file
+  // (in dir, nor anything in runtime).
   void escape_ends_cleanly();
   // The shell was ended by sig, with the terminal as found and no exchange file left.
   void expect_ended_by(int sig);

@@ -2,6 +2,7 @@
 #include "test_dos.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -50,7 +51,7 @@ int t_create(const char* path) {
 int t_create_unique(std::string* dir) {
   if (test_dos.fail_create) return -test_dos.fail_create;
   std::string name;
-  do name = *dir + "vz" + std::to_string(100000 + test_dos.unique_counter++);
+  do name = *dir + ".vz" + std::to_string(100000 + test_dos.unique_counter++);
   while (test_dos.files.count(name));
   *dir = name;
   return t_create(name.c_str());
@@ -127,6 +128,44 @@ int t_is_file(int handle) {
   return f->directory ? 0 : 1;
 }
 
+int t_open_directory(const char* path) {
+  return new_handle(path, true);
+}
+
+int t_remove_in(int dir, const char* name) {
+  open_file* d = lookup(dir);
+  if (!d || !d->directory) return -1;
+  std::string path = d->path;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return test_dos.files.erase(path) || test_dos.directories.erase(path) ? 0 : -1;
+}
+
+int t_create_unique_directory(std::string* dir) {
+  if (test_dos.fail_create) return -test_dos.fail_create;
+  std::string name;
+  do name = *dir + "vurudoza-" + std::to_string(100000 + test_dos.unique_counter++);
+  while (test_dos.directories.count(name));
+  test_dos.directories.insert(name);
+  test_dos.private_directories.insert(name);
+  *dir = name;
+  return new_handle(name, true);
+}
+
+int t_is_private_directory(int handle) {
+  open_file* f = lookup(handle);
+  return f && f->directory && test_dos.private_directories.count(f->path) ? 1 : 0;
+}
+
+void* t_allocate(size_t size) {
+  if (++test_dos.allocations == test_dos.fail_allocation) return nullptr;
+  return std::malloc(size);
+}
+
+void t_release(void* block) {
+  std::free(block);
+}
+
 const dos_ops test_ops = {t_current_directory,
                           t_major_version,
                           t_create_unique,
@@ -140,7 +179,13 @@ const dos_ops test_ops = {t_current_directory,
                           t_time_of_day,
                           t_find_first,
                           t_getenv,
-                          t_is_file};
+                          t_is_file,
+                          t_open_directory,
+                          t_remove_in,
+                          t_create_unique_directory,
+                          t_is_private_directory,
+                          t_allocate,
+                          t_release};
 
 }  // namespace
 

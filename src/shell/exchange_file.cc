@@ -1,0 +1,158 @@
+// The exchange file's place, the directory held from its creation on, and its removal wherever
+// that directory is by then.
+#include "shell/exchange_file.h"
+
+#include <signal.h>
+
+#include <cstring>
+
+#include "platform/dos.h"
+#include "shell/shell_state.h"
+
+namespace {
+
+constexpr size_t name_size = 64;  // far more than the names made here
+
+// What the removal needs, in a form a signal handler can read: handles and fixed names.
+struct exchange_hold {
+  volatile sig_atomic_t armed = 0;  // the fields below are filled in and may be acted on
+  const dos_ops* ops = nullptr;     // the services that opened the handles
+  int dir = -1;                     // the exchange file's directory, -1 when there is no file
+  char file[name_size] = "";        // the file's name in it
+  int parent = -1;                  // for a directory made for the file: its parent, else -1
+  char made[name_size] = "";        // that directory's name in parent
+};
+
+exchange_hold hold;
+
+std::string with_separator(std::string dir) {
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+
+bool copy_name(char* to, const std::string& name) {
+  if (name.empty() || name.size() >= name_size) return false;
+  std::memcpy(to, name.c_str(), name.size() + 1);
+  return true;
+}
+
+// The current directory, ending in "/"; one that cannot be named is still reachable as ".".
+std::string current_directory() {
+  std::string dir;
+  if (dos_current_directory(&dir) < 0 || dir.empty()) dir.assign(1, '.');
+  return with_separator(dir);
+}
+
+// 1 with XDG_RUNTIME_DIR in *dir when it is the user's own and nobody else may enter it.
+int runtime_directory(std::string* dir) {
+  const char* runtime = dos_getenv("XDG_RUNTIME_DIR");
+  if (!runtime || runtime[0] != '/') return 0;
+  int h = dos_open_directory(runtime);
+  if (h < 0) return 0;
+  int only_ours = dos_is_private_directory(h);
+  dos_close(h);
+  if (only_ours != 1) return 0;
+  *dir = with_separator(runtime);
+  return 1;
+}
+
+// Makes a directory for the file under TMPDIR or /tmp, held by its parent so that it goes at
+// exit too. 1 with its path in *dir; else 0, with the temporary directory's path in *dir.
+int made_directory(std::string* dir) {
+  const char* tmp = dos_getenv("TMPDIR");
+  *dir = with_separator(tmp && tmp[0] == '/' ? tmp : "/tmp");
+  int parent = dos_open_directory(dir->c_str());
+  if (parent < 0) return 0;
+  std::string made = *dir;
+  int h = dos_create_unique_directory(&made);
+  if (h < 0) {
+    dos_close(parent);
+    return 0;
+  }
+  std::string name = made.substr(dir->size());
+  int only_ours = dos_is_private_directory(h);
+  dos_close(h);
+  if (only_ours != 1 || !copy_name(hold.made, name)) {
+    dos_remove_in(parent, name.c_str());
+    dos_close(parent);
+    return 0;
+  }
+  hold.ops = &dos();
+  hold.parent = parent;
+  hold.armed = 1;
+  *dir = with_separator(made);
+  return 1;
+}
+
+void remove_held(const dos_ops& ops) {
+  if (hold.dir >= 0) ops.remove_in(hold.dir, hold.file);
+  if (hold.parent >= 0) ops.remove_in(hold.parent, hold.made);
+}
+
+}  // namespace
+
+void make_exchange_file(int here_trusted) {
+  std::string dir;
+  bool place = true;
+  if (here_trusted)
+    dir = current_directory();
+  else
+    place = runtime_directory(&dir) || made_directory(&dir);
+  std::string path = dir;
+  int handle = -1;
+  if (place && dos_major_version() > 2) {
+    handle = dos_create_unique(&path);
+  } else if (place) {
+    path += "zedur$$$";
+    handle = dos_create(path.c_str());
+  }
+  // A failed create leaves the path as it is; the file there is not ours, so it is not removed.
+  shell.exchange_path = path;
+  if (handle < 0) return;
+  dos_close(handle);
+  hold_exchange_file(path);
+}
+
+int hold_exchange_file(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  hold.armed = 0;
+  if (hold.dir >= 0) hold.ops->close(hold.dir);
+  hold.dir = -1;
+  int h = copy_name(hold.file, name) ? dos_open_directory(dir.c_str()) : -1;
+  if (h < 0) {
+    // A file that could not be removed wherever its directory goes is not kept at all.
+    dos_delete(path.c_str());
+    shell.exchange_path = dir;
+    hold.armed = hold.parent >= 0;
+    return 0;
+  }
+  shell.exchange_path = path;
+  hold.ops = &dos();
+  hold.dir = h;
+  hold.armed = 1;
+  return 1;
+}
+
+void remove_exchange_file() {
+  if (!hold.armed) return;
+  remove_held(*hold.ops);
+  exchange_file_forget();
+}
+
+void exchange_file_cleanup() {
+  // Only what is on disk is removed here: a test's in-memory services are no handler's to call.
+  if (hold.armed && hold.ops == &posix_dos_ops) remove_held(posix_dos_ops);
+}
+
+void exchange_file_forget() {
+  hold.armed = 0;
+  if (hold.dir >= 0) hold.ops->close(hold.dir);
+  if (hold.parent >= 0) hold.ops->close(hold.parent);
+  hold.ops = nullptr;
+  hold.dir = -1;
+  hold.parent = -1;
+  hold.file[0] = 0;
+  hold.made[0] = 0;
+}
