@@ -62,9 +62,10 @@ TEST_F(TermEncode, FreshScreenIsErasedOnlyWhereTheBlanksComeOutRight) {
     bool erases;
   } cases[] = {
       {false, 8, 0x1E, false},  // no bce: the erase would leave default colours, so paint blanks
-      {false, 8, 0x07, true},   // the terminal's own colours need no bce
+      {false, 8, 0x07, false},  // light grey on black is sent as colours too, not the default
       {true, 8, 0x1E, true},    // bce: erase in the background, then send the rest
-      {true, 0, 0x1E, false},   // without colours the background is reverse video: no erase
+      {true, 8, 0x07, true},
+      {false, 0, 0x1E, true},  // without colours the colours cleared in are plain: erased
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(testing::Message()
@@ -87,7 +88,8 @@ TEST_F(TermEncode, ClearingAKnownFullScreenErasesInsteadOfSendingBlanks) {
   for (int i = 0; i < screen_cells; ++i)
     con.cells[i] = {static_cast<unsigned char>('a' + i % 26), static_cast<unsigned char>(0x1F)};
   flush();
-  clear(0x07);  // the shell's last clear, or the one before a child runs
+  caps.bce = true;  // so that an erase leaves the colours asked for
+  clear(0x07);      // the shell's last clear, or the one before a child runs
   put(0, 0, "bye", 0x07);
   std::string out = flush();
   EXPECT_NE(std::string::npos, out.find(erase_all));
@@ -186,6 +188,9 @@ TEST_F(TermEncode, OneColourChangeIsOneSgrSequence) {
   EXPECT_EQ("\x1b[0;1;33;44m", out);
   out.clear();
   put_attr(&out, caps, 0x1E, 0x07);
+  EXPECT_EQ("\x1b[0;37;40m", out);  // light grey on black is colours like any other
+  out.clear();
+  put_attr(&out, caps, 0x07, attr_default);
   EXPECT_EQ("\x1b[m", out);  // alone, the reset keeps its short form
   setenv("TERM", "xterm-256color", 1);
   term_caps xterm;

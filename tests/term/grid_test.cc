@@ -167,6 +167,7 @@ TEST_F(TermGrid, SixteenColourTerminalUsesBrightColoursNotBold) {
 
 TEST_F(TermGrid, GlyphsNeverSendControlBytes) {
   for (int b = 0; b < 256; ++b) con.cells[b] = {static_cast<unsigned char>(b), 0x07};
+  caps.cub1 = "\x1b[D";  // a step left as a sequence too, so that only glyphs are left
   for (glyph_mode mode : {glyph_utf8, glyph_lines, glyph_ascii}) {
     grid_invalidate(&grid);
     std::string out;
@@ -253,7 +254,17 @@ TEST(TermCaps, CursorMovesAsTheTerminalSpellsThem) {
       {"xterm", true, 24, 79, 12, "\x1b[25;80H", "\x1b[12C"},
       {"xterm", true, 9, 10, 100, "\x1b[10;11H", "\x1b[100C"},
       {"vt100", false, 2, 3, 7, "\x1b[3;4H", "\x1b[7C"},
-      {"vt52", false, 24, 79, 3, "\x1bY8o", "\x1b[3C"},
+      // Without cuf, cuf1 again and again: never the ANSI string the entry lacks.
+      {"vt52", false, 24, 79, 3, "\x1bY8o",
+       "\x1b"
+       "C\x1b"
+       "C\x1b"
+       "C"},
+      {"hp2621", false, 2, 3, 2, "\x1b&a3c2Y",
+       "\x1b"
+       "C\x1b"
+       "C"},
+      {"adm3a", false, 0, 1, 2, "\x1b= !", "\f\f"},
   };
   const char* was = getenv("TERM");
   std::string saved = was ? was : "";
