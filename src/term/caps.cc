@@ -70,11 +70,15 @@ void put_decimal(std::string* out, int value) {
 
 // The only calls into terminfo, so that another reader of the entries can stand in for it.
 
-// A string of the entry, empty where it has none.
+// A string of the entry, empty where it has none, and also where what it sends depends on what
+// was sent before (it reads one of terminfo's static variables, %gA to %gZ): worked out once
+// and sent again and again, it could be wrong.
 std::string cap(const char* name) {
   const char* s = tigetstr(name);
   // tigetstr gives -1 for a name it does not know and nullptr for a string this terminal lacks.
   if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  for (const char* p = s; (p = std::strstr(p, "%g")) != nullptr; p += 2)
+    if (p[2] >= 'A' && p[2] <= 'Z') return {};
   return s;
 }
 
@@ -95,6 +99,12 @@ std::string param(const std::string& cap, int p1, int p2 = 0) {
   if (cap.empty()) return {};
   const char* s = tiparm(cap.c_str(), p1, p2);
   return s ? s : "";
+}
+
+// A string sent as it is, its %-escapes (%% for a percent sign) worked out.
+std::string plain_cap(const char* name) {
+  std::string s = cap(name);
+  return s.find('%') == std::string::npos ? s : param(s, 0);
 }
 
 void read_acsc(term_caps* c, const char* pairs) {
@@ -127,10 +137,10 @@ void read_colours(term_caps* c) {
 
 // Attributes that only sgr0 turns off are left out where it is missing.
 void read_attributes(term_caps* c) {
-  c->sgr0 = cap("sgr0");
-  c->op = cap("op");
-  std::string rev = cap("rev"), smso = cap("smso"), rmso = cap("rmso");
-  if (!c->sgr0.empty()) c->bold = cap("bold");
+  c->sgr0 = plain_cap("sgr0");
+  c->op = plain_cap("op");
+  std::string rev = plain_cap("rev"), smso = plain_cap("smso"), rmso = plain_cap("rmso");
+  if (!c->sgr0.empty()) c->bold = plain_cap("bold");
   if (!rev.empty() && !c->sgr0.empty()) {
     c->standout = rev;
     c->standout_end = c->sgr0;
@@ -250,22 +260,22 @@ int term_caps_load(term_caps* c) {
   if (c->cup.empty()) return caps_no_cursor;
   c->cup_ansi = c->cup == ansi_cup;
   read_attributes(c);
-  c->cnorm = cap("cnorm");
-  c->clear = cap("clear");
-  c->el = cap("el");
-  c->ed = cap("ed");
+  c->cnorm = plain_cap("cnorm");
+  c->clear = plain_cap("clear");
+  c->el = plain_cap("el");
+  c->ed = plain_cap("ed");
   c->cuf = cap("cuf");
   c->cuf_ansi = c->cuf == ansi_cuf;
-  c->cuf1 = cap("cuf1");
-  c->cub1 = cap("cub1");
-  c->bel = cap("bel");
+  c->cuf1 = plain_cap("cuf1");
+  c->cub1 = plain_cap("cub1");
+  c->bel = plain_cap("bel");
   c->bce = flag("bce");
-  c->smacs = cap("smacs");
-  c->rmacs = cap("rmacs");
-  c->enacs = cap("enacs");
-  c->rmcup = cap("rmcup");
-  c->sc = cap("sc");
-  c->rc = cap("rc");
+  c->smacs = plain_cap("smacs");
+  c->rmacs = plain_cap("rmacs");
+  c->enacs = plain_cap("enacs");
+  c->rmcup = plain_cap("rmcup");
+  c->sc = plain_cap("sc");
+  c->rc = plain_cap("rc");
   std::string xm = cap("XM");
   c->mouse = !cap("kmous").empty() || !xm.empty();
   c->mouse_xm_off = param(xm, 0);
