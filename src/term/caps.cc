@@ -144,9 +144,9 @@ void read_attributes(term_caps* c) {
   if (!rev.empty() && !c->sgr0.empty()) {
     c->standout = rev;
     c->standout_end = c->sgr0;
-  } else if (!smso.empty() && !rmso.empty()) {
+  } else if (!smso.empty() && (!rmso.empty() || !c->sgr0.empty())) {
     c->standout = smso;
-    c->standout_end = rmso;
+    c->standout_end = rmso.empty() ? c->sgr0 : rmso;
   }
 }
 

@@ -21,7 +21,7 @@ struct term_caps {
   std::string op;                  // the default colours back (where sgr0 is missing)
   std::string bold;                // makes dark foregrounds bright on 8-colour terminals
   std::string standout;            // the bar on terminals without colour: rev, else smso
-  std::string standout_end;        // what ends it: sgr0 after rev, rmso after smso
+  std::string standout_end;        // what ends it: sgr0 after rev, rmso (else sgr0) after smso
   std::string setaf[16];           // foreground in ANSI colour order
   std::string setab[8];            // background in ANSI colour order
   std::string cnorm;               // cursor visible

@@ -3,6 +3,7 @@
 // every way out.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 #include <vterm.h>
 
 #include <string>
@@ -225,6 +226,50 @@ TEST_F(MouseEndToEnd, OnlyWhereTheTerminalHasItAndTheUserWantsIt) {
     escape_ends_cleanly();
     EXPECT_FALSE(asks_for_reports(s.output)) << "reports were asked for";
     EXPECT_EQ(0, s.bells) << "a report leaked as keys";
+  }
+}
+
+// A child that leaves drag and motion reporting on, in another encoding: after it, and at the
+// end, every mouse mode is turned off where the terminal understands them (terminfo names a
+// mouse), also where the menu takes no clicks; nothing of the kind goes to one that does not.
+TEST_F(MouseEndToEnd, ModesAChildLeftAreTurnedOffAfterItAndAtTheEnd) {
+  static const struct {
+    const char* name;
+    std::vector<std::string> env, args;
+    bool understood;
+  } cases[] = {
+      {"xterm", {}, {"menu.asc"}, true},
+      {"-M", {}, {"-M", "menu.asc"}, true},
+      {"GNU screen", {"TERM=screen", "STY=1234.pts-0.host"}, {"menu.asc"}, true},
+      {"vt100", {"TERM=vt100"}, {"menu.asc"}, false},
+  };
+  const char* const modes_off[] = {"\x1b[?1002l", "\x1b[?1003l", "\x1b[?1005l", "\x1b[?1015l"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    unlink(log_path.c_str());
+    write_menu("150 \"Mess\" \"mode_leaver mouse\"\n");
+    start(c.env, c.args);
+    ASSERT_TRUE(wait_menu("Mess")) << pty_screen(&s);
+    pty_send(&s, "\r");
+    ASSERT_TRUE(wait_log("mode_leaver mouse\n")) << log();
+    ASSERT_TRUE(
+        pty_wait_until(&s, [&] { return s.output.find("\x1b[?1015h") != std::string::npos; }));
+    size_t child = s.output.find("\x1b[?1015h");
+    ASSERT_TRUE(wait_menu("Mess")) << pty_screen(&s);
+    std::string after = s.output.substr(child);
+    size_t mark = s.output.size();
+    if (c.understood) {
+      escape_ends_cleanly();
+    } else {  // the emulated terminal keeps what the child turned on: vt100 has no such modes
+      pty_send(&s, "\x1b");
+      ASSERT_TRUE(pty_wait_exit(&s));
+      EXPECT_EQ(0, pty_exit_code(&s));
+    }
+    std::string end = s.output.substr(mark);
+    for (const char* off : modes_off) {
+      EXPECT_EQ(c.understood, after.find(off) != std::string::npos) << "after the child: " << off;
+      EXPECT_EQ(c.understood, end.find(off) != std::string::npos) << "at the end: " << off;
+    }
   }
 }
 
