@@ -2,6 +2,7 @@
 // entry lists, draws the menu in explicit colours (plain and reverse where there are none),
 // refuses printing terminals, and leaves with one Escape.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 #include <vector>
@@ -162,4 +163,38 @@ TEST_F(Dialect, AScreenWithoutClearIsBlankedAtTheEnd) {
   pty_cursor(&r.s, &row, &col);
   EXPECT_EQ(0, row);
   EXPECT_EQ(0, col);
+}
+
+// The bell is the entry's own: a letter no label starts with rings it, where there is one.
+TEST_F(Dialect, TheBellIsTheEntrysOwn) {
+  static const struct {
+    const char* term;
+    int bells;
+  } cases[] = {{"xterm-256color", 1}, {"ansi+cup", 0}, {"vt100-vb", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    dialect_run r;
+    menu_up(&r, c.term);
+    pty_send(&r.s, "q");  // no label begins with q; the Escape after it is read after it
+    dialect_leave(&r);
+    EXPECT_EQ(dialect_left, r.verdict) << r.why;
+    EXPECT_EQ(c.bells, r.s.bells);
+  }
+}
+
+// The ways out that do not go through Escape send only what the entry lists as well: a signal
+// that ends the shell, and a crash, whose restore is made ready at the start.
+TEST_F(Dialect, EveryWayOutSendsOnlyWhatTheEntryLists) {
+  for (const char* term : {"vt52", "adm3a", "avatar", "hp2621", "xterm-vt52"}) {
+    for (int sig : {SIGTERM, SIGHUP, SIGSEGV}) {
+      SCOPED_TRACE(testing::Message() << term << " signal " << sig);
+      dialect_run r;
+      menu_up(&r, term);
+      kill(r.s.pid, sig);
+      ASSERT_TRUE(pty_wait_exit(&r.s));
+      EXPECT_EQ(sig, pty_exit_signal(&r.s));
+      EXPECT_TRUE(pty_same_modes(r.s.start_modes, r.s.end_modes));
+      EXPECT_EQ("", unlisted_bytes(r.listed, r.s.output));
+    }
+  }
 }
