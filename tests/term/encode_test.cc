@@ -142,6 +142,41 @@ TEST_F(TermEncode, GapsBetweenChangesTakeTheCheapestWay) {
   }
 }
 
+// Without cuf the move right is cuf1 again and again, or the cursor address where that is
+// shorter; without either, the address alone. Never the ANSI move the entry lacks.
+TEST_F(TermEncode, WithoutCufTheGapIsCrossedWithWhatTheEntryHas) {
+  static const struct {
+    const char* name;
+    const char* cuf1;
+    int gap;
+    const char* between;
+  } cases[] = {
+      {"cuf1", "\x1b[C", 2, "\x1b[C\x1b[C"},  // the gap's cells are in other colours
+      {"cuf1", "\x1b[C", 40, "\x1b[8;52H"},
+      {"neither", "", 2, "\x1b[8;14H"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.name << " gap " << k.gap);
+    caps = term_caps_ansi();
+    caps.from_terminfo = true;  // an entry of its own, whose cursor address is the ANSI one
+    caps.cuf.clear();
+    caps.cuf_ansi = false;
+    caps.cuf1 = k.cuf1;
+    clear(0x1E);
+    put(7, 11, std::string(static_cast<size_t>(k.gap), 'x').c_str(), 0x70);
+    grid_invalidate(&grid);
+    flush();
+    put(7, 10, "A", 0x1E);
+    put(7, 11 + k.gap, "B", 0x1E);
+    std::string out = flush();
+    size_t a = out.find('A'), b = out.find('B');
+    ASSERT_NE(std::string::npos, a);
+    ASSERT_NE(std::string::npos, b);
+    EXPECT_EQ(k.between, out.substr(a + 1, b - a - 1));
+    expect_shows_console();
+  }
+}
+
 TEST_F(TermEncode, GapCellsAreSentAgainOnlyInTheirOwnColours) {
   clear(0x1E);
   put(9, 20, "xyz", 0x1E);
