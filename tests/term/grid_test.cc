@@ -212,6 +212,12 @@ TEST_F(TermGrid, WithoutColourOnlyTheBarStandsOut) {
   flush();
   EXPECT_FALSE(pty_cell_style(&screen, 5, 50).reverse);
   EXPECT_TRUE(pty_cell_style(&screen, 6, 50).reverse);
+  // Around the grid of a larger window, the border is plain too.
+  resize(30, 100);
+  flush();
+  EXPECT_FALSE(pty_cell_style(&screen, 0, 90).reverse);
+  EXPECT_FALSE(pty_cell_style(&screen, 28, 5).reverse);
+  EXPECT_TRUE(pty_cell_style(&screen, 6, 50).reverse);
 }
 
 TEST_F(TermGrid, GlyphsNeverSendControlBytes) {
