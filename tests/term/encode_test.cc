@@ -40,6 +40,19 @@ struct TermEncode : grid_fixture {
     EXPECT_EQ(con.col, col);
   }
 
+  // What one flush sends between an A at row 7, column 10 and a B gap cells after it, the
+  // rest of the console already on the screen.
+  std::string sent_across(int gap) {
+    grid_invalidate(&grid);
+    flush();
+    put(7, 10, "A", 0x1E);
+    put(7, 11 + gap, "B", 0x1E);
+    std::string out = flush();
+    size_t a = out.find('A'), b = out.find('B');
+    if (a == std::string::npos || b == std::string::npos || b < a) return "(not sent)";
+    return out.substr(a + 1, b - a - 1);
+  }
+
   // The picture and box the shell shows, roughly: a frame, some text, a highlighted label.
   void draw_sample(int attr) {
     clear(attr);
@@ -129,15 +142,7 @@ TEST_F(TermEncode, GapsBetweenChangesTakeTheCheapestWay) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.gap);
     clear(0x1E);
-    grid_invalidate(&grid);
-    flush();
-    put(7, 10, "A", 0x1E);
-    put(7, 11 + k.gap, "B", 0x1E);
-    std::string out = flush();
-    size_t a = out.find('A'), b = out.find('B');
-    ASSERT_NE(std::string::npos, a);
-    ASSERT_NE(std::string::npos, b);
-    EXPECT_EQ(k.between, out.substr(a + 1, b - a - 1));
+    EXPECT_EQ(k.between, sent_across(k.gap));
     expect_shows_console();
   }
 }
@@ -164,15 +169,7 @@ TEST_F(TermEncode, WithoutCufTheGapIsCrossedWithWhatTheEntryHas) {
     caps.cuf1 = k.cuf1;
     clear(0x1E);
     put(7, 11, std::string(static_cast<size_t>(k.gap), 'x').c_str(), 0x70);
-    grid_invalidate(&grid);
-    flush();
-    put(7, 10, "A", 0x1E);
-    put(7, 11 + k.gap, "B", 0x1E);
-    std::string out = flush();
-    size_t a = out.find('A'), b = out.find('B');
-    ASSERT_NE(std::string::npos, a);
-    ASSERT_NE(std::string::npos, b);
-    EXPECT_EQ(k.between, out.substr(a + 1, b - a - 1));
+    EXPECT_EQ(k.between, sent_across(k.gap));
     expect_shows_console();
   }
 }
