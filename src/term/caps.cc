@@ -68,7 +68,8 @@ void put_decimal(std::string* out, int value) {
   while (n) out->push_back(digits[--n]);
 }
 
-// The only calls into terminfo, so that another reader of the entries can stand in for it.
+// The entry is read only through cap, flag, number and param (setupterm and del_curterm aside),
+// so that another reader of the entries can stand in for terminfo.
 
 // A string of the entry, empty where it has none, and also where what it sends depends on what
 // was sent before (it reads one of terminfo's static variables, %gA to %gZ): worked out once
@@ -252,7 +253,12 @@ int term_caps_load(term_caps* c) {
   const char* term = getenv("TERM");
   if (!term || !*term) return caps_unknown;
   int err = 0;
-  if (setupterm(term, 1, &err) != OK) return err == 1 ? caps_hardcopy : caps_unknown;
+  TERMINAL* before = cur_term;
+  if (setupterm(term, 1, &err) != OK) {
+    // A printing terminal's entry is loaded all the same, and left for term_caps_unload.
+    if (cur_term != before) loaded = true;
+    return err == 1 ? caps_hardcopy : caps_unknown;
+  }
   loaded = true;
   *c = term_caps{};
   c->from_terminfo = true;

@@ -120,6 +120,7 @@ TEST_F(Startup, TheMenusBarAndTheOptionColours) {
     EXPECT_EQ(c.normal, shell.normal_attr);
     EXPECT_EQ(c.highlight, shell.highlight_attr);
     remove_exchange_file();
+    release_menu(shell.menu.first);
   }
 }
 

@@ -112,7 +112,8 @@ int listed_strings_load(const char* term, int rows, int cols, listed_strings* ou
   TERMINAL* before = cur_term;
   int err = 0;
   if (setupterm(term, -1, &err) != OK) {
-    set_curterm(before);
+    // A printing terminal's entry is loaded all the same.
+    if (cur_term != before) del_curterm(set_curterm(before));
     return 0;
   }
   for (const char* name :
