@@ -31,11 +31,40 @@ std::string kind_of_id(int id) {
   return "plain";
 }
 
+// The PC's colour names, by number.
+constexpr const char* colour_names[16] = {"black",     "blue",          "green",       "cyan",
+                                          "red",       "magenta",       "brown",       "light grey",
+                                          "dark grey", "light blue",    "light green", "light cyan",
+                                          "light red", "light magenta", "yellow",      "white"};
+
+// "yellow on blue", say.
+std::string colours_of(int attr) {
+  return std::string(colour_names[attr & 0x0F]) + " on " + colour_names[(attr >> 4) & 0x07];
+}
+
+void describe_bar_directive(const menu_line_note& note, check_report* report) {
+  const menu_line& line = *note.line;
+  if (!line.sets_colour) {
+    std::printf(
+        "%4d: skipped   bar colours %d on %d are out of range (text 0-%d, background "
+        "0-%d)\n",
+        note.number, line.value, line.bar_background, menu_foreground_top, menu_background_top);
+    return;
+  }
+  std::printf("%4d: colour    bar %s\n", note.number,
+              colours_of(line.bar_background * 16 + line.value).c_str());
+  report->highlight_line = note.number;
+}
+
 void describe_directive(const menu_line_note& note, check_report* report) {
   const menu_line& line = *note.line;
   if (line.directive == directive_unknown) {
     std::printf("%4d: skipped   colour directive with unknown word %s\n", note.number,
                 as_written(note.words[2]).c_str());
+    return;
+  }
+  if (line.directive == directive_highlight) {
+    describe_bar_directive(note, report);
     return;
   }
   bool fore = line.directive == directive_foreground;
@@ -204,22 +233,50 @@ void note_shared_letters(const check_report& report, menu_item* first,
   }
 }
 
-// Colours the shell does not show as written: equal ones, and a bar that would not stand out.
+// A contrast as a ratio, cut (not rounded) to one decimal, so that nothing below 3:1 reads 3.0.
+std::string ratio_text(double contrast) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.1f:1", static_cast<int>(contrast * 10) / 10.0);
+  return text;
+}
+
+// A bar that is hard to read, and a directive that gives one that reads.
+void note_bar_contrast(const menu_colours& c, const check_report& report,
+                       std::vector<std::string>* out) {
+  double contrast = attr_contrast(c.highlight_attr);
+  if (contrast >= readable_contrast) return;
+  int line = c.bar_chosen ? report.highlight_line
+                          : std::max(report.foreground_line, report.background_line);
+  int better = readable_highlight(c);
+  out->push_back((line ? line_prefix(line) : "") + "the bar, " + colours_of(c.highlight_attr) +
+                 ", has a contrast of " + ratio_text(contrast) +
+                 " in the PC's colours, below 3:1, and is hard to read; SET COLOR HIGHLITE " +
+                 std::to_string(better & 0x0F) + " " + std::to_string(better >> 4) + " shows it " +
+                 colours_of(better) + " (" + ratio_text(attr_contrast(better)) + ")");
+}
+
+// Colours the shell does not show as written: equal ones, a bar that would not stand out, a bar
+// of the normal colours; and a bar that is hard to read.
 void note_colours(const menu_file& menu, const check_report& report,
                   std::vector<std::string>* out) {
   // The options are the shell's command line, which the checker does not have.
-  menu_colours c = settle_menu_colours(menu.foreground, menu.background, -1, -1);
+  menu_colours c = settle_menu_colours(menu.foreground, menu.background, -1, -1, menu.highlight);
   if (c.equal_fallback) {
     out->push_back("text and background colour are both " + std::to_string(menu.foreground) +
                    ": the shell shows light grey on black instead");
-    return;
+  } else if (c.bar_ignored) {
+    out->push_back(line_prefix(report.highlight_line) +
+                   "SET COLOR HIGHLITE gives the bar the "
+                   "colours of the normal text, where it would not show, so the shell shows its "
+                   "usual bar instead");
+  } else if (c.bar_fallback) {
+    out->push_back(line_prefix(std::max(report.foreground_line, report.background_line)) +
+                   "text colour " + std::to_string(menu.foreground) + " on background colour " +
+                   std::to_string(menu.background) +
+                   " would give a bar no different from the normal text, so the shell shows the "
+                   "bar black on light grey instead");
   }
-  if (!c.bar_fallback) return;
-  out->push_back(line_prefix(std::max(report.foreground_line, report.background_line)) +
-                 "text colour " + std::to_string(menu.foreground) + " on background colour " +
-                 std::to_string(menu.background) +
-                 " would give a bar no different from the normal text, so the shell shows the "
-                 "bar black on light grey instead");
+  note_bar_contrast(c, report, out);
 }
 
 const char usage_text[] =

@@ -44,6 +44,8 @@ void apply_directive(const menu_line& line, menu_file* menu) {
   if (!line.sets_colour) return;
   if (line.directive == directive_foreground) menu->foreground = static_cast<int16_t>(line.value);
   if (line.directive == directive_background) menu->background = static_cast<int16_t>(line.value);
+  if (line.directive == directive_highlight)
+    menu->highlight = static_cast<int16_t>(line.bar_background * 16 + line.value);
 }
 
 // Adds item after last, the ring still open at its ends.

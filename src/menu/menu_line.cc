@@ -8,8 +8,13 @@
 
 namespace {
 
-// What the words are as a colour directive; *value gets the number of a known one.
-int read_color_directive(int count, char* const* words, int* value) {
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// What the words are as a colour directive; *value gets the number of a known one, and
+// *second the background of a HIGHLITE.
+int read_color_directive(int count, char* const* words, int* value, int* second) {
   if (count < 4) return directive_none;
   if (!prefix_match(words[0], "SET") || !prefix_match(words[1], "COLOR")) return directive_none;
   int kind;
@@ -17,11 +22,35 @@ int read_color_directive(int count, char* const* words, int* value) {
     kind = directive_foreground;
   else if (prefix_match(words[2], "BACKGRND"))
     kind = directive_background;
+  else if (prefix_match(words[2], "HIGHLITE"))
+    kind = directive_highlight;
   else
     return directive_unknown;
-  if (words[3][0] < '0' || words[3][0] > '9') return directive_none;
+  if (!is_digit(words[3][0])) return directive_none;
   *value = read_decimal(words[3]);
+  if (kind != directive_highlight) return kind;
+  // Its two numbers are in the last word, which holds the rest of the line: the background is
+  // the word after the text colour, and it too must begin with a digit.
+  const char* p = words[3];
+  while (*p && !is_blank(static_cast<unsigned char>(*p))) ++p;
+  while (is_blank(static_cast<unsigned char>(*p))) ++p;
+  if (!is_digit(*p)) return directive_none;
+  *second = read_decimal(p);
   return kind;
+}
+
+// Whether a directive's numbers are in range, so that it sets its colours.
+bool directive_in_range(const menu_line& line) {
+  switch (line.directive) {
+    case directive_foreground:
+      return line.value >= 0 && line.value <= menu_foreground_top;
+    case directive_background:
+      return line.value >= 0 && line.value <= menu_background_top;
+    case directive_highlight:
+      return line.value >= 0 && line.value <= menu_foreground_top && line.bar_background >= 0 &&
+             line.bar_background <= menu_background_top;
+  }
+  return false;
 }
 
 // Copies at most a line piece of word into to, which holds menu_line_limit + 1 bytes.
@@ -53,11 +82,10 @@ menu_line classify_menu_line(int count, char* const* words) {
     line.kind = line_one_word;
     return line;
   }
-  line.directive = read_color_directive(count, words, &line.value);
+  line.directive = read_color_directive(count, words, &line.value, &line.bar_background);
   if (line.directive != directive_none) {
     line.kind = line_directive;
-    int top = line.directive == directive_foreground ? menu_foreground_top : menu_background_top;
-    line.sets_colour = line.directive != directive_unknown && line.value >= 0 && line.value <= top;
+    line.sets_colour = directive_in_range(line);
     return line;
   }
   line.id = read_decimal(words[0]);

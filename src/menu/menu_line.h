@@ -10,12 +10,15 @@ enum { line_blank, line_comment, line_one_word, line_directive, line_bad_id, lin
 // A line whose first word begins with this is a comment, skipped like a blank line.
 constexpr char menu_comment_mark = '#';
 enum { directive_none, directive_unknown, directive_foreground, directive_background };
+// SET COLOR HIGHLITE text background: the bar's colours.
+constexpr int directive_highlight = directive_background + 1;
 
 // How one line reads. Self-contained: nothing in it points into the words it came from.
 struct menu_line {
   int kind = line_blank;
   int directive = directive_none;  // directives: which one
-  int value = 0;                   // directives: the number given
+  int value = 0;                   // directives: the number given (HIGHLITE: the text colour)
+  int bar_background = 0;          // HIGHLITE: the background colour given
   bool sets_colour = false;        // directives: the number is in range, so the colour is set
   int id = 0;                      // items and bad ids: the first word's number
   int label_length = 0;            // items: label characters before the cut
@@ -23,7 +26,8 @@ struct menu_line {
   char command[menu_line_limit + 1] = {};  // items: the command, blanks at its ends cut
 };
 
-// Classifies a line split into count words (at most 4; no words is a blank line, a first word
-// that begins with menu_comment_mark a comment). Words longer than a line piece are taken only
-// up to menu_line_limit bytes.
+// Classifies a line split into count words (at most 4, the last holding the rest of the line,
+// as split_words leaves it; no words is a blank line, a first word that begins with
+// menu_comment_mark a comment). Words longer than a line piece are taken only up to
+// menu_line_limit bytes.
 menu_line classify_menu_line(int count, char* const* words);

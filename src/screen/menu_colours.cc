@@ -1,8 +1,34 @@
-// Settling the menu's colours: the options over the file, equal colours, the bar's formula.
+// Settling the menu's colours: the options over the file, equal colours, the bar's formula or
+// the file's own bar; the contrast of a bar on the PC's palette.
 #include "screen/menu_colours.h"
 
+#include <cmath>
+
+namespace {
+
+// The PC's sixteen colours as a colour monitor shows them, red, green and blue.
+constexpr unsigned char pc_palette[16][3] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF}};
+
+// WCAG's relative luminance of one of the colours.
+double luminance(int colour) {
+  double linear[3];
+  for (int i = 0; i < 3; ++i) {
+    double c = pc_palette[colour & 0x0F][i] / 255.0;
+    linear[i] = c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  }
+  return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2];
+}
+
+constexpr int black = 0, light_grey = 7, white = 15;
+
+}  // namespace
+
 menu_colours settle_menu_colours(int file_foreground, int file_background, int option_foreground,
-                                 int option_background) {
+                                 int option_background, int file_highlight) {
   menu_colours c;
   c.foreground = file_foreground;
   c.background = file_background;
@@ -15,6 +41,15 @@ menu_colours settle_menu_colours(int file_foreground, int file_background, int o
   }
   int fg = c.foreground, bg = c.background;
   c.normal_attr = (bg & 7) * 16 + fg;
+  // The file's bar, unless it would not show against the normal text.
+  if (file_highlight >= 0 && file_highlight < 0x80) {
+    if (file_highlight != c.normal_attr) {
+      c.highlight_attr = file_highlight;
+      c.bar_chosen = true;
+      return c;
+    }
+    c.bar_ignored = true;
+  }
   c.highlight_attr = (fg & 7) * 16 + (fg & 8) + bg;
   // For text that is the background's bright twin (9 on 1) the swap gives the normal attribute
   // back and the bar would not show: take the bar of the default colours, which differs from
@@ -24,4 +59,16 @@ menu_colours settle_menu_colours(int file_foreground, int file_background, int o
     c.bar_fallback = true;
   }
   return c;
+}
+
+double attr_contrast(int attr) {
+  double a = luminance(attr & 0x0F), b = luminance((attr >> 4) & 0x07);
+  return a > b ? (a + 0.05) / (b + 0.05) : (b + 0.05) / (a + 0.05);
+}
+
+int readable_highlight(const menu_colours& c) {
+  int bg = (c.highlight_attr >> 4) & 0x07;
+  if (bg == c.background) bg = c.background == light_grey ? black : light_grey;
+  int on_black = bg * 16 + black, on_white = bg * 16 + white;
+  return attr_contrast(on_black) >= attr_contrast(on_white) ? on_black : on_white;
 }

@@ -70,7 +70,7 @@ void settle_mouse() {
 
 void settle_colours() {
   menu_colours c = settle_menu_colours(shell.foreground, shell.background, shell.option_foreground,
-                                       shell.option_background);
+                                       shell.option_background, shell.menu.highlight);
   shell.foreground = static_cast<int16_t>(c.foreground);
   shell.background = static_cast<int16_t>(c.background);
   shell.normal_attr = static_cast<uint16_t>(c.normal_attr);

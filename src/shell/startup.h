@@ -10,7 +10,8 @@
 const char* parse_command_line(int argc, char** argv);
 // Turns the mouse off when VURUDOZA_MOUSE is 0.
 void settle_mouse();
-// Applies the option colours and computes normal_attr and highlight_attr (settle_menu_colours).
+// Applies the option colours and computes normal_attr and highlight_attr, the menu's own bar
+// where it set one (settle_menu_colours).
 void settle_colours();
 
 // Everything the shell does before it takes the terminal, in order: the options (and the mouse

@@ -5,6 +5,7 @@
 #include <curses.h>
 #include <term.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -15,6 +16,8 @@ constexpr int ansi_from_pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr char ansi_sgr0[] = "\x1b[m";
 constexpr char ansi_bold[] = "\x1b[1m";
 constexpr char ansi_reverse[] = "\x1b[7m";
+constexpr char ansi_cuf1[] = "\x1b[C";
+constexpr char ansi_bel[] = "\a";
 constexpr char ansi_cnorm[] = "\x1b[?25h";
 constexpr char ansi_sc[] = {'\x1b', '7', '\0'};
 constexpr char ansi_rc[] = {'\x1b', '8', '\0'};
@@ -65,12 +68,44 @@ void put_decimal(std::string* out, int value) {
   while (n) out->push_back(digits[--n]);
 }
 
-// The one way a string is read from terminfo.
+// The entry is read only through cap, flag, number and param (setupterm and del_curterm aside),
+// so that another reader of the entries can stand in for terminfo.
+
+// A string of the entry, empty where it has none, and also where what it sends depends on what
+// was sent before (it reads one of terminfo's static variables, %gA to %gZ): worked out once
+// and sent again and again, it could be wrong.
 std::string cap(const char* name) {
   const char* s = tigetstr(name);
   // tigetstr gives -1 for a name it does not know and nullptr for a string this terminal lacks.
   if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  for (const char* p = s; (p = std::strstr(p, "%g")) != nullptr; p += 2)
+    if (p[2] >= 'A' && p[2] <= 'Z') return {};
   return s;
+}
+
+// A flag of the entry: false where it is missing or unknown.
+bool flag(const char* name) {
+  return tigetflag(name) > 0;
+}
+
+// A number of the entry: -1 where it is missing.
+int number(const char* name) {
+  int n = tigetnum(name);
+  return n < 0 ? -1 : n;
+}
+
+// A parameterised string with its parameters filled in; empty for an empty string. tiparm's
+// buffer is overwritten by the next call, so each result is copied at once.
+std::string param(const std::string& cap, int p1, int p2 = 0) {
+  if (cap.empty()) return {};
+  const char* s = tiparm(cap.c_str(), p1, p2);
+  return s ? s : "";
+}
+
+// A string sent as it is, its %-escapes (%% for a percent sign) worked out.
+std::string plain_cap(const char* name) {
+  std::string s = cap(name);
+  return s.find('%') == std::string::npos ? s : param(s, 0);
 }
 
 void read_acsc(term_caps* c, const char* pairs) {
@@ -81,35 +116,77 @@ void read_acsc(term_caps* c, const char* pairs) {
   }
 }
 
-// tiparm's buffer is overwritten by the next call, so each result is copied at once.
-std::string param(const std::string& cap, int value) {
-  if (cap.empty()) return {};
-  const char* s = tiparm(cap.c_str(), value);
-  return s ? s : "";
+// The colours, only where they can be given back at the end (sgr0 or op).
+void read_colours(term_caps* c) {
+  int n = number("colors");
+  std::string setaf = cap("setaf"), setab = cap("setab");
+  bool pc_order = false;
+  if (setaf.empty() || setab.empty()) {
+    // The older setf/setb take colours in PC order already.
+    setaf = cap("setf");
+    setab = cap("setb");
+    pc_order = true;
+  }
+  bool resettable = !c->sgr0.empty() || !c->op.empty();
+  c->colours = setaf.empty() || setab.empty() || n < 8 || !resettable ? 0 : n >= 16 ? 16 : 8;
+  for (int i = 0; i < c->colours; ++i) {
+    int value = pc_order ? ((i & 8) | ansi_from_pc[i & 7]) : i;
+    c->setaf[i] = param(setaf, value);
+    if (i < 8) c->setab[i] = param(setab, value);
+  }
+}
+
+// Attributes that only sgr0 turns off are left out where it is missing.
+void read_attributes(term_caps* c) {
+  c->sgr0 = plain_cap("sgr0");
+  c->op = plain_cap("op");
+  std::string rev = plain_cap("rev"), smso = plain_cap("smso"), rmso = plain_cap("rmso");
+  if (!c->sgr0.empty()) c->bold = plain_cap("bold");
+  if (!rev.empty() && !c->sgr0.empty()) {
+    c->standout = rev;
+    c->standout_end = c->sgr0;
+  } else if (!smso.empty() && (!rmso.empty() || !c->sgr0.empty())) {
+    c->standout = smso;
+    c->standout_end = rmso.empty() ? c->sgr0 : rmso;
+  }
 }
 
 int bold_needed(const term_caps& c, int attr) {
-  return c.colours < 16 && (attr & 0x08);
+  return attr >= 0 && attr < attr_default && c.colours < 16 && (attr & 0x08) && !c.bold.empty();
 }
 
-// The separate strings that change the colours, as terminfo gives them.
-void put_attr_parts(std::string* out, const term_caps& c, int from, int to) {
-  int fg = to & 0x0F, bg = (to >> 4) & 0x07;
-  if (to == 0x07 || c.colours == 0) {
+// What turns off everything we may have set: sgr0, else the default colours and standout's end.
+void put_reset(std::string* out, const term_caps& c) {
+  if (!c.sgr0.empty()) {
     put_cap(out, c.sgr0);
-    if (c.colours == 0 && bg != 0) put_cap(out, c.reverse);
-    if (c.colours == 0 && (fg & 8)) put_cap(out, c.bold);
     return;
   }
+  put_cap(out, c.op);
+  put_cap(out, c.standout_end);
+}
+
+// The separate strings that change the look, as terminfo gives them.
+void put_attr_parts(std::string* out, const term_caps& c, int from, int to) {
+  if (to == attr_default || to == attr_standout) {
+    if (from == attr_standout)
+      put_cap(out, c.standout_end);
+    else if (from != attr_default)
+      put_reset(out, c);
+    if (to == attr_standout) put_cap(out, c.standout);
+    return;
+  }
+  int fg = to & 0x0F, bg = (to >> 4) & 0x07;
   // Bold can only be turned off by sgr0, which also drops the colours; so can an unknown state.
-  bool reset = from < 0 || from == 0x07 || (bold_needed(c, from) && !bold_needed(c, to));
-  if (from < 0 || (reset && from != 0x07)) put_cap(out, c.sgr0);
-  if (bold_needed(c, to) && (reset || !bold_needed(c, from))) put_cap(out, c.bold);
+  bool reset = from < 0 || from == attr_standout || (bold_needed(c, from) && !bold_needed(c, to));
+  // After a reset, or from the terminal's own colours, every part is sent.
+  bool all = reset || from == attr_default;
+  if (reset) put_reset(out, c);
+  if (bold_needed(c, to) && (all || !bold_needed(c, from))) put_cap(out, c.bold);
   int ansi_fg = (c.colours >= 16 ? (fg & 8) : 0) | ansi_from_pc[fg & 7];
   int from_fg = from & 0x0F, from_bg = (from >> 4) & 0x07;
-  if (reset || (from_fg & 7) != (fg & 7) || (c.colours >= 16 && from_fg != fg))
+  if (all || (from_fg & 7) != (fg & 7) || (c.colours >= 16 && from_fg != fg))
     put_cap(out, c.setaf[ansi_fg]);
-  if (reset || from_bg != bg) put_cap(out, c.setab[ansi_from_pc[bg]]);
+  if (all || from_bg != bg) put_cap(out, c.setab[ansi_from_pc[bg]]);
 }
 
 // Length of an SGR sequence ("CSI digits-and-semicolons m") starting at s[at], or 0.
@@ -149,12 +226,15 @@ term_caps term_caps_ansi() {
   term_caps c;
   c.sgr0 = ansi_sgr0;
   c.bold = ansi_bold;
-  c.reverse = ansi_reverse;
+  c.standout = ansi_reverse;
+  c.standout_end = ansi_sgr0;
   c.cnorm = ansi_cnorm;
   c.clear = ansi_clear;
   c.el = ansi_el;
   c.ed = ansi_ed;
+  c.cuf1 = ansi_cuf1;
   c.cub1 = ansi_cub1;
+  c.bel = ansi_bel;
   c.smacs = ansi_smacs;
   c.rmacs = ansi_rmacs;
   c.rmcup = vt_leave_alternate;
@@ -173,52 +253,43 @@ int term_caps_load(term_caps* c) {
   const char* term = getenv("TERM");
   if (!term || !*term) return caps_unknown;
   int err = 0;
-  if (setupterm(term, 1, &err) != OK) return caps_unknown;
+  TERMINAL* before = cur_term;
+  if (setupterm(term, 1, &err) != OK) {
+    // A printing terminal's entry is loaded all the same, and left for term_caps_unload.
+    if (cur_term != before) loaded = true;
+    return err == 1 ? caps_hardcopy : caps_unknown;
+  }
   loaded = true;
   *c = term_caps{};
   c->from_terminfo = true;
   c->cup = cap("cup");
   if (c->cup.empty()) return caps_no_cursor;
   c->cup_ansi = c->cup == ansi_cup;
-  c->sgr0 = cap("sgr0");
-  if (c->sgr0.empty()) c->sgr0 = ansi_sgr0;
-  c->bold = cap("bold");
-  c->reverse = cap("rev");
-  c->cnorm = cap("cnorm");
-  c->clear = cap("clear");
-  if (c->clear.empty()) c->clear = ansi_clear;
-  c->el = cap("el");
-  c->ed = cap("ed");
+  read_attributes(c);
+  c->cnorm = plain_cap("cnorm");
+  c->clear = plain_cap("clear");
+  c->el = plain_cap("el");
+  c->ed = plain_cap("ed");
   c->cuf = cap("cuf");
-  c->cuf_ansi = c->cuf.empty() || c->cuf == ansi_cuf;
-  c->cub1 = cap("cub1");
-  c->bce = tigetflag("bce") > 0;
-  c->smacs = cap("smacs");
-  c->rmacs = cap("rmacs");
-  c->enacs = cap("enacs");
-  c->rmcup = cap("rmcup");
-  c->sc = cap("sc");
-  c->rc = cap("rc");
-  c->mouse = !cap("kmous").empty() || !cap("XM").empty();
+  c->cuf_ansi = c->cuf == ansi_cuf;
+  c->cuf1 = plain_cap("cuf1");
+  c->cub1 = plain_cap("cub1");
+  c->bel = plain_cap("bel");
+  c->bce = flag("bce");
+  c->smacs = plain_cap("smacs");
+  c->rmacs = plain_cap("rmacs");
+  c->enacs = plain_cap("enacs");
+  c->rmcup = plain_cap("rmcup");
+  c->sc = plain_cap("sc");
+  c->rc = plain_cap("rc");
+  std::string xm = cap("XM");
+  c->mouse = !cap("kmous").empty() || !xm.empty();
+  c->mouse_xm_off = param(xm, 0);
   std::string acsc = cap("acsc");
   if (c->smacs.empty()) acsc.clear();
   read_acsc(c, acsc.c_str());
-  c->last_cell_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
-  int n = tigetnum("colors");
-  std::string setaf = cap("setaf"), setab = cap("setab");
-  bool pc_order = false;
-  if (setaf.empty() || setab.empty()) {
-    // The older setf/setb take colours in PC order already.
-    setaf = cap("setf");
-    setab = cap("setb");
-    pc_order = true;
-  }
-  c->colours = setaf.empty() || setab.empty() || n < 8 ? 0 : n >= 16 ? 16 : 8;
-  for (int i = 0; i < c->colours; ++i) {
-    int value = pc_order ? ((i & 8) | ansi_from_pc[i & 7]) : i;
-    c->setaf[i] = param(setaf, value);
-    if (i < 8) c->setab[i] = param(setab, value);
-  }
+  c->last_cell_scrolls = flag("am") && !flag("xenl");
+  read_colours(c);
   c->keys = key_table_builtin();
   for (const terminfo_key& k : terminfo_keys) key_table_add(&c->keys, cap(k.name), k.key);
   return caps_loaded;
@@ -245,8 +316,7 @@ void put_cap(std::string* out, const std::string& cap) {
 
 void put_move(std::string* out, const term_caps& c, int row, int col) {
   if (c.from_terminfo && !c.cup_ansi) {
-    const char* s = tiparm(c.cup.c_str(), row, col);
-    if (s) put_cap(out, s);
+    put_cap(out, param(c.cup, row, col));
     return;
   }
   out->append(csi);
@@ -257,18 +327,53 @@ void put_move(std::string* out, const term_caps& c, int row, int col) {
 }
 
 void put_right(std::string* out, const term_caps& c, int count) {
-  if (c.from_terminfo && !c.cuf_ansi) {
-    const char* s = tiparm(c.cuf.c_str(), count);
-    if (s) put_cap(out, s);
+  if (!c.from_terminfo || c.cuf_ansi) {
+    out->append(csi);
+    put_decimal(out, count);
+    out->push_back('C');
     return;
   }
-  out->append(csi);
-  put_decimal(out, count);
-  out->push_back('C');
+  if (!c.cuf.empty()) {
+    put_cap(out, param(c.cuf, count));
+    return;
+  }
+  if (c.cuf1.empty()) return;
+  for (int i = 0; i < count; ++i) put_cap(out, c.cuf1);
 }
 
-bool erase_shows(const term_caps& c, int attr) {
-  return attr == 0x07 || (c.bce && c.colours > 0);
+void put_clear(std::string* out, const term_caps& c, int rows, int cols) {
+  if (!c.clear.empty()) {
+    put_cap(out, c.clear);
+    return;
+  }
+  put_move(out, c, 0, 0);
+  if (!c.ed.empty()) {
+    put_cap(out, c.ed);
+    return;
+  }
+  for (int r = 0; r < rows; ++r) {
+    put_move(out, c, r, 0);
+    if (!c.el.empty()) {
+      put_cap(out, c.el);
+      continue;
+    }
+    int blanks = cols - (c.last_cell_scrolls && r == rows - 1 ? 1 : 0);
+    out->append(static_cast<size_t>(std::max(blanks, 0)), ' ');
+  }
+  put_move(out, c, 0, 0);
+}
+
+bool can_erase_screen(const term_caps& c) {
+  return !c.clear.empty() || !c.ed.empty();
+}
+
+int caps_look(const term_caps& c, int attr, int cleared) {
+  if (c.colours > 0) return attr;
+  return attr == cleared || c.standout.empty() ? attr_default : attr_standout;
+}
+
+bool erase_shows(const term_caps& c, int look) {
+  return look == attr_default || (c.bce && look >= 0 && look < attr_default);
 }
 
 void put_attr(std::string* out, const term_caps& c, int from, int to) {

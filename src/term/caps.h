@@ -5,23 +5,33 @@
 
 #include "term/key_decode.h"
 
+// Looks beyond the grid's attributes (0x00-0x7F), for what is sent and what the pen holds.
+constexpr int attr_default = 0x100;   // the terminal's own colours, no attribute set
+constexpr int attr_standout = 0x101;  // reverse video or standout, on a terminal without colours
+
 // Kept free of the terminfo headers: they define macros (clear_screen, lines) that clash.
+// Every string is the entry's own, or empty where the entry lacks it: nothing is sent in its
+// place that the entry does not list.
 struct term_caps {
   bool from_terminfo = false;      // false: the built-in ANSI/VT100 description
-  int colours = 8;                 // 0 (none), 8, or 16 (anything more counts as 16)
+  int colours = 8;                 // 0 (none, or none that can be given back), 8, or 16
   std::string cup;                 // terminfo cursor address; empty: ANSI "CSI row;col H"
   bool cup_ansi = true;            // cup is that ANSI form: formatted directly, not by terminfo
   std::string sgr0;                // all attributes and colours back to the terminal's default
+  std::string op;                  // the default colours back (where sgr0 is missing)
   std::string bold;                // makes dark foregrounds bright on 8-colour terminals
-  std::string reverse;             // stands in for a background on terminals without colour
+  std::string standout;            // the bar on terminals without colour: rev, else smso
+  std::string standout_end;        // what ends it: sgr0 after rev, rmso (else sgr0) after smso
   std::string setaf[16];           // foreground in ANSI colour order
   std::string setab[8];            // background in ANSI colour order
   std::string cnorm;               // cursor visible
   std::string clear;               // blank the screen, cursor home
   std::string el, ed;              // erase to the end of the line, of the screen
-  std::string cuf;                 // cursor right by a count; empty: ANSI "CSI n C"
-  bool cuf_ansi = true;            // cuf is empty or that ANSI form
+  std::string cuf;                 // cursor right by a count
+  bool cuf_ansi = true;            // cuf is the ANSI "CSI n C": formatted directly
+  std::string cuf1;                // cursor right by one
   std::string cub1;                // cursor left by one
+  std::string bel;                 // the bell
   bool bce = false;                // erasing fills with the current background colour
   std::string smacs, rmacs;        // line-drawing set on and off; empty when there is none
   std::string enacs;               // enables the line-drawing set once, where needed
@@ -30,20 +40,22 @@ struct term_caps {
   std::string rmcup;               // leaves the alternate screen; empty when there is none
   std::string sc, rc;              // save and restore the cursor position
   bool mouse = false;              // terminfo names mouse reports (kmous, or XM to ask for them)
+  std::string mouse_xm_off;        // the entry's own XM string with reports off, where it has XM
   key_table keys;                  // the built-in key sequences plus the terminal's own
 };
 
 // The built-in description: VT100 movement and line drawing, 8 ANSI colours plus bold, the
-// common sequence for leaving the alternate screen, the built-in key sequences.
+// common sequence for leaving the alternate screen, the built-in key sequences; no mouse.
 term_caps term_caps_ansi();
 // What term_caps_load found.
 constexpr int caps_loaded = 0;
-constexpr int caps_unknown = -1;    // TERM unset or unknown to terminfo
+constexpr int caps_unknown = -1;    // TERM unset or unknown to terminfo (or a generic type)
 constexpr int caps_no_cursor = -2;  // a description without cursor addressing (TERM=dumb)
+constexpr int caps_hardcopy = -3;   // a printing terminal (tty33): nothing can be redrawn
 
 // Loads the terminal named by TERM. Returns caps_loaded, caps_unknown (the caller then uses
-// term_caps_ansi()) or caps_no_cursor: such a terminal cannot show the grid at all. Leaves the
-// terminal itself untouched.
+// term_caps_ansi()), caps_no_cursor or caps_hardcopy: such a terminal cannot show the grid at
+// all. Leaves the terminal itself untouched.
 int term_caps_load(term_caps* caps);
 // Frees what term_caps_load set up.
 void term_caps_unload();
@@ -52,12 +64,24 @@ void term_caps_unload();
 void put_cap(std::string* out, const std::string& cap);
 // Moves the cursor to row, col (from 0).
 void put_move(std::string* out, const term_caps& caps, int row, int col);
-// Moves the cursor count columns right (count >= 1).
+// Moves the cursor count columns right (count >= 1) by cuf, else cuf1 repeated; appends
+// nothing when the terminal has neither.
 void put_right(std::string* out, const term_caps& caps, int count);
-// True when erasing in attribute attr leaves blanks that show attr: the terminal's own
-// colours always, others only where the terminal erases in the current background.
-bool erase_shows(const term_caps& caps, int attr);
-// Changes the colours from attribute `from` (-1: unknown) to attribute `to`. 0x07 is the
-// terminal's own default colours, so the menu looks native. Sends one SGR sequence where the
+// Blanks a terminal of rows x cols in the current colours and puts the cursor home: clear,
+// else a move home and ed, else el on every row, else blanks (never the bottom-right cell of a
+// terminal where writing it scrolls).
+void put_clear(std::string* out, const term_caps& caps, int rows, int cols);
+// True when the whole screen can be erased by a string (clear, or ed from home).
+bool can_erase_screen(const term_caps& caps);
+// How attribute attr is shown: itself on a terminal with colours. Without them the attribute
+// the screen was cleared in (cleared: the picture, the frame, the labels) shows plain and any
+// other (the bar) as attr_standout, or plain too where the terminal has no such look.
+int caps_look(const term_caps& caps, int attr, int cleared);
+// True when erasing in look leaves blanks that show it: the terminal's own colours always,
+// colours only where the terminal erases in the current background.
+bool erase_shows(const term_caps& caps, int look);
+// Changes the look from `from` (-1: unknown) to `to`: a grid attribute (explicit colours, also
+// for light grey on black), attr_default or attr_standout. Bold (bright text on 8 colours) and
+// reverse are used only where sgr0 can turn them off. Sends one SGR sequence where the
 // terminal's strings allow.
 void put_attr(std::string* out, const term_caps& caps, int from, int to);

@@ -21,10 +21,13 @@ void on_crash() {
 }  // namespace
 
 void crash_restore_prepare() {
-  // A crash cannot draw the grid, but it can leave the same blank screen as every other way out.
+  // A crash cannot draw the grid, but it can leave the same blank screen as every other way out,
+  // where the terminal blanks it in few enough bytes; else the screen stays as it is.
   std::string crash;
-  put_cap(&crash, tty.caps.sgr0);
-  put_cap(&crash, tty.caps.clear);
+  put_attr(&crash, tty.caps, -1, attr_default);
+  std::string blank;
+  put_clear(&blank, tty.caps, tty.grid.rows, tty.grid.cols);
+  if (crash.size() + blank.size() < sizeof tty.crash_text / 2) crash += blank;
   put_cap(&crash, tty.caps.cnorm);
   tty.crash_len = std::min(crash.size(), sizeof tty.crash_text);
   std::memcpy(tty.crash_text, crash.data(), tty.crash_len);

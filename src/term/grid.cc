@@ -14,7 +14,7 @@ constexpr int erase_trial_cells = 100;
 struct pen {
   int row = -1;  // cursor; -1 unknown, also after the last column (the terminal may wrap)
   int col = -1;
-  int attr = -1;          // colours in effect, -1 unknown
+  int attr = -1;          // look in effect (caps_look), -1 unknown
   bool lines_on = false;  // the line-drawing set is selected
 };
 
@@ -32,13 +32,24 @@ bool same_look(const screen_cell& a, const screen_cell& b) {
   return a.attr == b.attr && (a.ch == b.ch || (blank(a) && blank(b)));
 }
 
+// How a cell's attribute is shown on this terminal.
+int look_of(const term_caps& caps, const console_state& c, int attr) {
+  return caps_look(caps, attr, c.clear_attr);
+}
+
+// The area beyond the grid stands in for the PC's border colour; without colours it is plain.
+int border_look(const term_caps& caps, const console_state& c) {
+  return caps.colours > 0 ? c.border * 16 + 7 : attr_default;
+}
+
+// The notice is no menu cell: it shows in the terminal's own colours.
 void render_notice(term_grid* g, const term_caps& caps, std::string* out) {
-  put_cap(out, caps.sgr0);
-  put_cap(out, caps.clear);
+  put_attr(out, caps, g->attr, attr_default);
+  put_clear(out, caps, std::max(g->rows, 1), std::max(g->cols, 1));
   int len = std::min(static_cast<int>(std::strlen(too_small_notice)), std::max(g->cols, 1));
   put_move(out, caps, std::max(g->rows, 1) / 2, std::max(g->cols - len, 0) / 2);
   out->append(too_small_notice, static_cast<size_t>(len));
-  g->attr = 0x07;
+  g->attr = attr_default;
   g->notice = true;
   g->cursor_row = g->cursor_col = -1;
 }
@@ -55,7 +66,7 @@ bool resend_cells(const console_state& c, const term_caps& caps, glyph_mode mode
   bool lines = p->lines_on;
   for (int col = from; col < to; ++col) {
     const screen_cell& cell = c.cells[row * screen_cols + col];
-    if (cell.attr != p->attr) return false;
+    if (look_of(caps, c, cell.attr) != p->attr) return false;
     put_glyph(out, caps, mode, cell.ch, &lines);
     if (out->size() >= limit) return false;
   }
@@ -73,7 +84,7 @@ void move_to(const console_state& c, const term_caps& caps, glyph_mode mode, int
   if (p->row == row && p->col >= 0 && col > p->col) {
     std::string right;
     put_right(&right, caps, col - p->col);
-    if (right.size() < best.size()) best = right;
+    if (!right.empty() && right.size() < best.size()) best = right;
     std::string again;
     if (resend_cells(c, caps, mode, row, p->col, col, best.size(), p, &again)) best = again;
   } else if (p->row == row && col == p->col - 1 && !caps.cub1.empty()) {
@@ -91,8 +102,9 @@ void send_cell(term_grid* g, const console_state& c, const term_caps& caps, glyp
   const screen_cell& want = c.cells[i];
   int row = i / screen_cols, col = i % screen_cols;
   move_to(c, caps, mode, row, col, p, out);
-  put_attr(out, caps, p->attr, want.attr);
-  p->attr = want.attr;
+  int look = look_of(caps, c, want.attr);
+  put_attr(out, caps, p->attr, look);
+  p->attr = look;
   put_glyph(out, caps, mode, want.ch, &p->lines_on);
   g->front[i] = want;
   p->col = col + 1;
@@ -148,14 +160,15 @@ int common_blank_attr(const console_state& c) {
 void render_erase(term_grid* g, const console_state& c, const term_caps& caps, int attr, pen* p,
                   std::string* out) {
   lines_off(caps, p, out);
-  put_attr(out, caps, p->attr, attr);
-  p->attr = attr;
-  put_cap(out, caps.clear);
+  int look = look_of(caps, c, attr);
+  put_attr(out, caps, p->attr, look);
+  p->attr = look;
+  put_clear(out, caps, g->rows, g->cols);
   p->row = p->col = 0;
   std::fill(g->front, g->front + screen_cells, screen_cell{' ', static_cast<unsigned char>(attr)});
   g->front_known = true;
   // The erase also covered the area beyond the grid.
-  g->border = c.border * 16 + 7 == attr ? c.border : -1;
+  g->border = border_look(caps, c) == look ? c.border : -1;
 }
 
 // The changed cells, after an erase when that comes out shorter.
@@ -163,7 +176,7 @@ void render_grid(term_grid* g, const console_state& c, const term_caps& caps, gl
                  pen* p, std::string* out) {
   int attr = common_blank_attr(c);
   int changed = 0;
-  if (!erase_shows(caps, attr) || caps.clear.empty() ||
+  if (!erase_shows(caps, look_of(caps, c, attr)) || !can_erase_screen(caps) ||
       (changed = changed_cells(*g, c)) <= erase_trial_cells) {
     render_cells(g, c, caps, mode, p, out);
     return;
@@ -214,10 +227,10 @@ void render_border(term_grid* g, const console_state& c, const term_caps& caps, 
   if (g->rows <= screen_rows && g->cols == screen_cols) return;
   if (g->border == c.border) return;
   lines_off(caps, p, out);
-  int attr = c.border * 16 + 7;
-  put_attr(out, caps, p->attr, attr);
-  p->attr = attr;
-  bool erase = erase_shows(caps, attr) && !caps.el.empty() && !caps.ed.empty();
+  int look = border_look(caps, c);
+  put_attr(out, caps, p->attr, look);
+  p->attr = look;
+  bool erase = erase_shows(caps, look) && !caps.el.empty() && !caps.ed.empty();
   if (g->cols > screen_cols) {
     for (int r = 0; r < shown_rows(*g); ++r) {
       if (!erase) {
@@ -261,6 +274,9 @@ void grid_render(term_grid* g, const console_state& c, const term_caps& caps, gl
     return;
   }
   if (g->notice) grid_invalidate(g);
+  // Without colours a cell's look depends on the colours the screen was cleared in.
+  if (caps.colours == 0 && g->cleared_attr != c.clear_attr) g->front_known = false;
+  g->cleared_attr = c.clear_attr;
   pen p;
   p.row = g->cursor_row;
   p.col = g->cursor_col;

@@ -16,10 +16,11 @@ struct term_grid {
   bool front_known = false;         // false: the next flush repaints every cell
   int rows = screen_rows;           // the real size of the terminal
   int cols = screen_cols;
-  int attr = -1;        // colours in effect on the terminal, -1 unknown
-  int border = -1;      // colour painted around the grid, -1 not painted
-  bool notice = false;  // the too-small notice is what the terminal shows
-  int cursor_row = -1;  // where the real cursor was left, -1 unknown
+  int attr = -1;          // look in effect on the terminal (caps_look), -1 unknown
+  int cleared_attr = -1;  // the console's clear_attr at the last render
+  int border = -1;        // colour painted around the grid, -1 not painted
+  bool notice = false;    // the too-small notice is what the terminal shows
+  int cursor_row = -1;    // where the real cursor was left, -1 unknown
   int cursor_col = -1;
 };
 

@@ -90,6 +90,13 @@ int next_key() {
   }
 }
 
+// The terminal's own bell, where it has one.
+void ring_bell() {
+  std::string bell;
+  put_cap(&bell, tty.caps.bel);
+  terminal_flush_now(bell.c_str());
+}
+
 }  // namespace
 
 // While the notice hides the menu no key may move or run what the user cannot see: only Escape
@@ -98,12 +105,12 @@ int term_read_key() {
   for (;;) {
     int key = next_key();
     if (key == key_escape || !grid_too_small(tty.grid)) return key;
-    terminal_flush_now("\a");
+    ring_bell();
   }
 }
 
 void term_beep() {
-  terminal_flush_now("\a");
+  ring_bell();
 }
 
 void term_flush() {

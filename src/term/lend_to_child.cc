@@ -29,12 +29,13 @@ void term_release() {
   if (lend_screen_changed(tty.lend, console_grid())) terminal_flush_now();
   // The child's plain output appears in the menu colours, with a visible cursor: every child
   // of a chain is given them, whatever the one before it left.
-  int attr = console_grid().clear_attr;
+  const console_state& c = console_grid();
+  int look = caps_look(tty.caps, c.clear_attr, c.clear_attr);
   std::string s;
-  put_attr(&s, tty.caps, tty.grid.attr, attr);
+  put_attr(&s, tty.caps, tty.grid.attr, look);
   put_cap(&s, tty.caps.cnorm);
   terminal_write(s);
-  tty.grid.attr = attr;
+  tty.grid.attr = look;
   raw_leave();
   term_signals_default_stop();
 }

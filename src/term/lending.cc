@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/process_group.h"
+#include "term/mouse_mode.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ void lend_open(lend_state* h, int in_fd, int out_fd, const term_caps& caps) {
   h->out_flags = fcntl(out_fd, F_GETFL);
   put_cap(&h->child_reset, caps.rmcup);
   put_cap(&h->child_reset, caps.cnorm);
+  h->child_reset += mouse_reset_for(caps);
 }
 
 bool lend_screen_changed(const lend_state& h, const console_state& c) {

@@ -10,7 +10,8 @@
 struct lend_state {
   int in_flags = -1;  // file status flags of the terminal's descriptors at open, -1 unknown
   int out_flags = -1;
-  std::string child_reset;   // what undoes a child's modes: the normal screen, the cursor shown
+  std::string child_reset;   // what undoes a child's modes: the normal screen, the cursor shown,
+                             // every mouse mode off
   bool child_modes = false;  // a child ran since we last drew: its modes may still be on
   screen_cell reclaimed[screen_cells];  // the grid when a child gave the terminal back
   int reclaimed_row = 0;

@@ -3,30 +3,43 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
-
-// Terminals that report clicks as xterm does, whatever their terminfo entry says.
-constexpr const char* reporting_families[] = {"xterm", "screen", "tmux", "rxvt"};
 
 bool starts_with(const char* s, const char* prefix) {
   return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
 }
 
-}  // namespace
-
-int mouse_supported(const char* term, bool terminfo_mouse) {
-  if (!term || !*term || starts_with(term, "linux")) return 0;
-  if (terminfo_mouse) return 1;
-  for (const char* family : reporting_families)
-    if (starts_with(term, family)) return 1;
-  return 0;
+bool set(const char* value) {
+  return value && *value;
 }
 
-void mouse_open(mouse_state* m, bool supported) {
+}  // namespace
+
+int mouse_supported(const char* term, bool terminfo_mouse, const char* sty, const char* tmux) {
+  if (!set(term) || !terminfo_mouse || starts_with(term, "linux")) return 0;
+  // GNU screen keeps an Escape until the next key while reports are on, so one Escape would
+  // not leave. Its windows have STY; a screen TERM without it may still be screen (through ssh
+  // say), unless tmux, which has such TERMs too, says it is there.
+  if (set(sty)) return 0;
+  if (starts_with(term, "screen") && !set(tmux)) return 0;
+  return 1;
+}
+
+std::string mouse_reset_for(const term_caps& caps) {
+  if (!caps.mouse) return {};
+  std::string s;
+  put_cap(&s, caps.mouse_xm_off);
+  return s + mouse_modes_off_text;
+}
+
+void mouse_open(mouse_state* m, bool supported, const std::string& reset) {
   *m = mouse_state{};
   m->supported = supported;
+  m->reset_len = std::min(reset.size(), sizeof m->reset);
+  std::memcpy(m->reset, reset.data(), m->reset_len);
 }
 
 void mouse_put_on(mouse_state* m, std::string* out) {
@@ -37,13 +50,16 @@ void mouse_put_on(mouse_state* m, std::string* out) {
 
 int mouse_put_off(mouse_state* m, std::string* out, bool always) {
   int was = m->on;
-  if (m->on || (always && m->supported && m->wanted)) *out += mouse_off_text;
+  if (always && m->reset_len)
+    out->append(m->reset, m->reset_len);
+  else if (m->on)
+    *out += mouse_off_text;
   m->on = false;
   return was;
 }
 
 void mouse_off_now(const mouse_state& m, int fd) {
-  if (!m.supported || !m.wanted) return;
-  ssize_t ignored = write(fd, mouse_off_text, sizeof mouse_off_text - 1);
+  if (m.reset_len == 0) return;
+  ssize_t ignored = write(fd, m.reset, m.reset_len);
   (void)ignored;
 }

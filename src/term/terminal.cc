@@ -49,7 +49,7 @@ void terminal_flush_now(const char* extra) {
 // Colours off, cursor visible: how the terminal looks to whoever comes after us.
 std::string terminal_plain_state() {
   std::string s;
-  put_cap(&s, tty.caps.sgr0);
+  put_attr(&s, tty.caps, -1, attr_default);
   put_cap(&s, tty.caps.cnorm);
   return s;
 }
@@ -65,15 +65,16 @@ int terminal_mouse_off(bool always) {
 
 namespace {
 
-// A terminal too small for the grid shows only the notice, which nobody should find under
-// their prompt: it is erased in the terminal's own colours (the cursor goes home) instead.
-void blank_small_screen() {
+// The way out leaves the whole terminal blank in its own colours, the cursor home: the menu's
+// colours end with the shell. A child's screen is left first, so the blank lands on ours.
+void blank_screen() {
   std::string s;
-  put_attr(&s, tty.caps, tty.grid.attr, 0x07);
-  put_cap(&s, tty.caps.clear);
+  lend_put_drawing(&tty.lend, &s);
+  put_attr(&s, tty.caps, tty.grid.attr, attr_default);
+  put_clear(&s, tty.caps, tty.grid.rows, tty.grid.cols);
   terminal_write(s);
   grid_invalidate(&tty.grid);
-  tty.grid.attr = 0x07;
+  tty.grid.attr = attr_default;
 }
 
 const console_backend terminal_backend = {term_read_key,    term_beep, term_flush,
@@ -91,11 +92,7 @@ size_t typed_ahead(int fd) {
 void term_close(bool blank) {
   if (!tty.open) return;
   terminal_mouse_off(true);
-  if (blank && grid_too_small(tty.grid)) {
-    blank_small_screen();
-  } else if (blank) {
-    terminal_flush_now();
-  }
+  if (blank) blank_screen();
   // What undoes a child's modes repaints nothing, but leaving the alternate screen also puts
   // the cursor back where that screen was entered: it stays where the child left it, so what
   // follows (a fatal message) comes after the child's words, not over them.
@@ -138,11 +135,13 @@ int terminal_open_fds(int in_fd, int out_fd, std::string* error) {
   tty.original = original;
   tty.out.reserve(4096);  // a whole showing fits: one allocation, not one per doubling
   // An unknown TERM gets the built-in description; one that cannot place the cursor could show
-  // no grid, only escape sequences as text, and is refused before anything is sent.
+  // no grid, only escape sequences as text, and a printing terminal nothing it could redraw:
+  // both are refused before anything is sent.
   int loaded = term_caps_load(&tty.caps);
-  if (loaded == caps_no_cursor) {
+  if (loaded == caps_no_cursor || loaded == caps_hardcopy) {
     term_caps_unload();
-    *error = std::string("the terminal (TERM=") + getenv("TERM") + ") cannot place the cursor";
+    *error = std::string("the terminal (TERM=") + getenv("TERM") +
+             (loaded == caps_hardcopy ? ") is a printing terminal" : ") cannot place the cursor");
     return -1;
   }
   if (loaded != 0) tty.caps = term_caps_ansi();
@@ -150,7 +149,10 @@ int terminal_open_fds(int in_fd, int out_fd, std::string* error) {
   tty.mode = glyph_mode_for(utf8, tty.caps);
   tty.caps.keys.cp437_bytes = !utf8;
   lend_open(&tty.lend, in_fd, out_fd, tty.caps);
-  mouse_open(&tty.mouse, mouse_supported(std::getenv("TERM"), tty.caps.mouse));
+  mouse_open(
+      &tty.mouse,
+      mouse_supported(std::getenv("TERM"), tty.caps.mouse, std::getenv("STY"), std::getenv("TMUX")),
+      mouse_reset_for(tty.caps));
   if (raw_enter() != 0) {
     *error = std::string("cannot set the terminal modes: ") + std::strerror(errno);
     term_caps_unload();

@@ -3,6 +3,7 @@
 // every way out.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 #include <vterm.h>
 
 #include <string>
@@ -17,6 +18,16 @@ constexpr char menu_text[] =
     "7 \"Gamma\" \"scripted_child c\"\n";
 constexpr char reporting_on[] = "\x1b[?1000h\x1b[?1006h";
 constexpr char reporting_off[] = "\x1b[?1006l\x1b[?1000l";
+// What the way out sends: every mouse mode a program may have left, turned off.
+constexpr char every_mode_off[] =
+    "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l";
+
+// True when out asks for any kind of mouse report (button, drag or motion).
+bool asks_for_reports(const std::string& out) {
+  for (const char* mode : {"1000h", "1002h", "1003h", "1000;", ";1000h"})
+    if (out.find(mode) != std::string::npos) return true;
+  return false;
+}
 
 struct MouseEndToEnd : ShellSession {
   void SetUp() override {
@@ -43,9 +54,14 @@ struct MouseEndToEnd : ShellSession {
   bool menu_takes_clicks() {
     return wait_menu("Alpha") && pty_wait_until(&s, [&] { return s.mouse != 0; });
   }
-  // The last mouse mode string the terminal received was the one that turns reporting off.
+  // The last mouse mode string the terminal received turns reporting off (alone or with the
+  // other modes).
   bool last_mode_is_off() const {
-    size_t on = s.output.rfind(reporting_on), off = s.output.rfind(reporting_off);
+    size_t on = s.output.rfind(reporting_on), off = std::string::npos;
+    for (const char* text : {reporting_off, every_mode_off}) {
+      size_t at = s.output.rfind(text);
+      if (at != std::string::npos && (off == std::string::npos || at > off)) off = at;
+    }
     return off != std::string::npos && (on == std::string::npos || on < off);
   }
 };
@@ -174,9 +190,18 @@ TEST_F(MouseEndToEnd, OnlyWhereTheTerminalHasItAndTheUserWantsIt) {
     bool on;
   } cases[] = {
       {"xterm", {}, {"menu.asc"}, true},
-      {"screen", {"TERM=screen"}, {"menu.asc"}, true},
       {"tmux", {"TERM=tmux-256color"}, {"menu.asc"}, true},
-      {"an xterm terminfo does not know", {"TERM=xterm-unknown-kind"}, {"menu.asc"}, true},
+      {"tmux with TERM=screen",
+       {"TERM=screen", "TMUX=/tmp/tmux-0/default,1,0"},
+       {"menu.asc"},
+       true},
+      // GNU screen keeps a lone Escape while reports are on: none are asked for there.
+      {"GNU screen", {"TERM=screen", "STY=1234.pts-0.host"}, {"menu.asc"}, false},
+      {"a screen TERM through ssh", {"TERM=screen"}, {"menu.asc"}, false},
+      {"xterm inside GNU screen", {"STY=1234.pts-0.host"}, {"menu.asc"}, false},
+      // Only terminfo says whether there is a mouse, never the name.
+      {"xterm-vt52", {"TERM=xterm-vt52"}, {"menu.asc"}, false},
+      {"an xterm terminfo does not know", {"TERM=xterm-unknown-kind"}, {"menu.asc"}, false},
       {"-M", {}, {"-M", "menu.asc"}, false},
       {"-m in a word with a colour", {}, {"-mF7", "menu.asc"}, false},
       {"VURUDOZA_MOUSE=0", {"VURUDOZA_MOUSE=0"}, {"menu.asc"}, false},
@@ -199,8 +224,52 @@ TEST_F(MouseEndToEnd, OnlyWhereTheTerminalHasItAndTheUserWantsIt) {
     // in either form (the letters of an old-form report would beep).
     pty_send(&s, "\x1b[<0;51;7M\x1b[<0;51;7m\x1b[M S'\x1b[M#S'");
     escape_ends_cleanly();
-    EXPECT_EQ(std::string::npos, s.output.find("\x1b[?1000")) << "a mouse mode was sent";
+    EXPECT_FALSE(asks_for_reports(s.output)) << "reports were asked for";
     EXPECT_EQ(0, s.bells) << "a report leaked as keys";
+  }
+}
+
+// A child that leaves drag and motion reporting on, in another encoding: after it, and at the
+// end, every mouse mode is turned off where the terminal understands them (terminfo names a
+// mouse), also where the menu takes no clicks; nothing of the kind goes to one that does not.
+TEST_F(MouseEndToEnd, ModesAChildLeftAreTurnedOffAfterItAndAtTheEnd) {
+  static const struct {
+    const char* name;
+    std::vector<std::string> env, args;
+    bool understood;
+  } cases[] = {
+      {"xterm", {}, {"menu.asc"}, true},
+      {"-M", {}, {"-M", "menu.asc"}, true},
+      {"GNU screen", {"TERM=screen", "STY=1234.pts-0.host"}, {"menu.asc"}, true},
+      {"vt100", {"TERM=vt100"}, {"menu.asc"}, false},
+  };
+  const char* const modes_off[] = {"\x1b[?1002l", "\x1b[?1003l", "\x1b[?1005l", "\x1b[?1015l"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    unlink(log_path.c_str());
+    write_menu("150 \"Mess\" \"mode_leaver mouse\"\n");
+    start(c.env, c.args);
+    ASSERT_TRUE(wait_menu("Mess")) << pty_screen(&s);
+    pty_send(&s, "\r");
+    ASSERT_TRUE(wait_log("mode_leaver mouse\n")) << log();
+    ASSERT_TRUE(
+        pty_wait_until(&s, [&] { return s.output.find("\x1b[?1015h") != std::string::npos; }));
+    size_t child = s.output.find("\x1b[?1015h");
+    ASSERT_TRUE(wait_menu("Mess")) << pty_screen(&s);
+    std::string after = s.output.substr(child);
+    size_t mark = s.output.size();
+    if (c.understood) {
+      escape_ends_cleanly();
+    } else {  // the emulated terminal keeps what the child turned on: vt100 has no such modes
+      pty_send(&s, "\x1b");
+      ASSERT_TRUE(pty_wait_exit(&s));
+      EXPECT_EQ(0, pty_exit_code(&s));
+    }
+    std::string end = s.output.substr(mark);
+    for (const char* off : modes_off) {
+      EXPECT_EQ(c.understood, after.find(off) != std::string::npos) << "after the child: " << off;
+      EXPECT_EQ(c.understood, end.find(off) != std::string::npos) << "at the end: " << off;
+    }
   }
 }
 

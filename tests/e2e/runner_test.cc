@@ -124,7 +124,7 @@ TEST_F(RunnerEndToEnd, ExampleListingStaysUntilEnter) {
   pty_options o = options();
   o.env.push_back(std::string("PATH=") + VZ_BUILD_DIR ":" VZ_SOURCE_DIR "/examples:/usr/bin:/bin");
   start(o);
-  constexpr int bar = 0x79;  // the suite's white on blue, swapped
+  constexpr int bar = 0x70;  // the suite's own bar, black on light grey
   ASSERT_TRUE(pty_wait_until(&s, [&] { return pty_attr(&s, 5, 50) == bar; })) << pty_screen(&s);
   pty_send(&s, "d");
   ASSERT_TRUE(pty_wait_until(&s, [&] {

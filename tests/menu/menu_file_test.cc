@@ -150,7 +150,7 @@ TEST_F(MenuFile, AReadErrorEndsTheMenuWhereItIs) {
 TEST_F(MenuFile, ColourDirectives) {
   static const struct {
     const char* text;
-    int fg, bg;
+    int fg, bg, bar = -1;
   } cases[] = {
       {"SET COLOR FOREGRND 14\nSET COLOR BACKGRND 1\n", 14, 1},
       {"s c f 3\n", 3, 0},
@@ -160,11 +160,16 @@ TEST_F(MenuFile, ColourDirectives) {
       {"s c f 0\ns c b 5\n", 0, 5},
       {"SET COLOR FOREGRND 2\nSET COLOR FOREGRND 5\n", 5, 0},
       {"Se Col Back 4x\n", 7, 4},
+      {"SET COLOR HIGHLITE 0 7\n", 7, 0, 0x70},
+      {"s c f 15\ns c b 2\ns c h 14 4\n", 15, 2, 0x4E},
+      {"s c h 14 4\ns c h 0 3\n", 7, 0, 0x30},  // the later one
+      {"s c h 0 3\ns c h 16 3\n", 7, 0, 0x30},  // out of range changes nothing
   };
   for (const auto& c : cases) {
     load(std::string(c.text) + "1 A a\n");
     EXPECT_EQ(c.fg, menu_.foreground) << c.text;
     EXPECT_EQ(c.bg, menu_.background) << c.text;
+    EXPECT_EQ(c.bar, menu_.highlight) << c.text;
   }
 }
 

@@ -75,6 +75,7 @@ TEST(MenuLine, ColourDirectivesAndTheirRanges) {
       {"Se Col Back 4x", directive_background, 4, true},
       {"SET COLOR BORDER 3", directive_unknown, 0, false},
       {"SET COLOR FOREGROUND 3", directive_unknown, 0, false},
+      {"SET COLOR HIGHLIGHT 0 7", directive_unknown, 0, false},  // it is spelt HIGHLITE
   };
   for (const auto& c : cases) {
     menu_line line = classify(c.text);
@@ -82,5 +83,39 @@ TEST(MenuLine, ColourDirectivesAndTheirRanges) {
     EXPECT_EQ(c.directive, line.directive) << c.text;
     EXPECT_EQ(c.value, line.value) << c.text;
     EXPECT_EQ(c.sets, line.sets_colour) << c.text;
+  }
+}
+
+// The bar's colours: text 0-15 and background 0-7, the words shortened as the others are (and
+// s c f, s c b still the text and the background). Both numbers must begin with a digit, else
+// the line reads as an item line, as a directive without its number does.
+TEST(MenuLine, TheBarsColourDirective) {
+  static const struct {
+    const char* text;
+    int kind, directive, value, background;
+    bool sets;
+  } cases[] = {
+      {"SET COLOR HIGHLITE 0 7", line_directive, directive_highlight, 0, 7, true},
+      {"s c h 15 6", line_directive, directive_highlight, 15, 6, true},
+      {"set color high 14\t1 and more", line_directive, directive_highlight, 14, 1, true},
+      {"s c h 16 1", line_directive, directive_highlight, 16, 1, false},
+      {"s c h 0 8", line_directive, directive_highlight, 0, 8, false},
+      {"s c h 1x 2", line_directive, directive_highlight, 1, 2, true},
+      {"s c f 14", line_directive, directive_foreground, 14, 0, true},
+      {"s c b 1", line_directive, directive_background, 1, 0, true},
+      {"s c h 0", line_item, directive_none, 0, 0, false},  // no background
+      {"s c h 0 x", line_item, directive_none, 0, 0, false},
+      {"s c h x 7", line_item, directive_none, 0, 0, false},
+      {"s c h 0 -7", line_item, directive_none, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    menu_line line = classify(c.text);
+    EXPECT_EQ(c.kind, line.kind);
+    EXPECT_EQ(c.directive, line.directive);
+    if (c.kind != line_directive) continue;
+    EXPECT_EQ(c.value, line.value);
+    EXPECT_EQ(c.background, line.bar_background);
+    EXPECT_EQ(c.sets, line.sets_colour);
   }
 }

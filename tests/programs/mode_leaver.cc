@@ -5,7 +5,8 @@
 // WHAT is any of: raw (no echo, no line editing, no signals), alt (in the alternate screen,
 // with text drawn there), hidden (cursor hidden), nonblock (standard input non-blocking),
 // pgrp (its own process group made the terminal's foreground, as a job-control shell does),
-// zombie (the foreground given to a group of zombies: see leave_zombie_foreground).
+// zombie (the foreground given to a group of zombies: see leave_zombie_foreground), mouse
+// (drag and motion reporting on, in the UTF-8 and urxvt encodings).
 // Words that are none of these (the shell's -e word) are passed over. When VZ_CHILD_LOG names
 // a file, appends "mode_leaver WHAT..." to it first. Exits 0 at once.
 #include <fcntl.h>
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
       tcsetattr(STDIN_FILENO, TCSANOW, &tio);
     } else if (std::strcmp(argv[i], "alt") == 0) {
       out += "\x1b[?1049h\x1b[H\x1b[2JALT-SCREEN-TEXT";
+    } else if (std::strcmp(argv[i], "mouse") == 0) {
+      out += "\x1b[?1002h\x1b[?1003h\x1b[?1005h\x1b[?1015h";
     } else if (std::strcmp(argv[i], "hidden") == 0) {
       out += "\x1b[?25l";
     } else if (std::strcmp(argv[i], "pgrp") == 0) {

@@ -104,6 +104,34 @@ TEST_F(Startup, MouseOffWithAnMOrTheEnvironment) {
   EXPECT_EQ(1, shell.option_background) << "the M does not end the scan";
 }
 
+// The menu's own bar goes over the formula; -F and -B change the normal colours only.
+TEST_F(Startup, TheMenusBarAndTheOptionColours) {
+  static const struct {
+    const char* menu;
+    std::vector<std::string> words;
+    int normal, highlight;
+  } cases[] = {
+      {"s c f 15\ns c b 2\ns c h 0 7\n", {"/m.asc"}, 0x2F, 0x70},
+      {"s c f 15\ns c b 2\ns c h 0 7\n", {"-F14", "-B1", "/m.asc"}, 0x1E, 0x70},
+      {"s c f 15\ns c b 2\n", {"-F14", "-B1", "/m.asc"}, 0x1E, 0x69},
+      {"s c h 0 7\n", {"-F0", "-B7", "/m.asc"}, 0x70, 0x07},  // the bar would not show
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.menu);
+    start_clean_shell();
+    test_dos.files["/m.asc"] = std::string(c.menu) + "1 A a\n";
+    std::vector<std::string> words = c.words;
+    words.insert(words.begin(), "vurudoza");
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    shell_start(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(c.normal, shell.normal_attr);
+    EXPECT_EQ(c.highlight, shell.highlight_attr);
+    remove_exchange_file();
+    release_menu(shell.menu.first);
+  }
+}
+
 TEST_F(Startup, ExchangePath) {
   static const struct {
     const char* cwd;

@@ -335,6 +335,17 @@ int pty_attr(const pty_session* s, int row, int col) {
   return bg * 16 + fg;
 }
 
+pty_style pty_cell_style(const pty_session* s, int row, int col) {
+  pty_style style;
+  VTermScreenCell cell;
+  if (!get_cell(s, row, col, &cell)) return style;
+  style.reverse = cell.attrs.reverse;
+  style.bold = cell.attrs.bold;
+  style.default_fg = VTERM_COLOR_IS_DEFAULT_FG(&cell.fg);
+  style.default_bg = VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
+  return style;
+}
+
 void pty_cursor(const pty_session* s, int* row, int* col) {
   VTermPos pos;
   vterm_state_get_cursorpos(vterm_obtain_state(s->vt), &pos);

@@ -96,6 +96,15 @@ uint32_t pty_char(const pty_session* s, int row, int col);  // code point, blank
 // The PC attribute (background * 16 + foreground) of a cell: the terminal's default colours
 // read as 7 on 0, bold lifts a dark foreground to its bright twin.
 int pty_attr(const pty_session* s, int row, int col);
+// How a cell is drawn, beyond its PC attribute: for terminals without colour, and to tell the
+// terminal's own colours from colours sent.
+struct pty_style {
+  bool reverse = false;
+  bool bold = false;
+  bool default_fg = true;  // the terminal's default foreground, not one sent
+  bool default_bg = true;
+};
+pty_style pty_cell_style(const pty_session* s, int row, int col);
 void pty_cursor(const pty_session* s, int* row, int* col);
 
 // True when the settings a program can change (flags and control characters) are equal.

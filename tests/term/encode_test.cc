@@ -40,6 +40,19 @@ struct TermEncode : grid_fixture {
     EXPECT_EQ(con.col, col);
   }
 
+  // What one flush sends between an A at row 7, column 10 and a B gap cells after it, the
+  // rest of the console already on the screen.
+  std::string sent_across(int gap) {
+    grid_invalidate(&grid);
+    flush();
+    put(7, 10, "A", 0x1E);
+    put(7, 11 + gap, "B", 0x1E);
+    std::string out = flush();
+    size_t a = out.find('A'), b = out.find('B');
+    if (a == std::string::npos || b == std::string::npos || b < a) return "(not sent)";
+    return out.substr(a + 1, b - a - 1);
+  }
+
   // The picture and box the shell shows, roughly: a frame, some text, a highlighted label.
   void draw_sample(int attr) {
     clear(attr);
@@ -62,9 +75,10 @@ TEST_F(TermEncode, FreshScreenIsErasedOnlyWhereTheBlanksComeOutRight) {
     bool erases;
   } cases[] = {
       {false, 8, 0x1E, false},  // no bce: the erase would leave default colours, so paint blanks
-      {false, 8, 0x07, true},   // the terminal's own colours need no bce
+      {false, 8, 0x07, false},  // light grey on black is sent as colours too, not the default
       {true, 8, 0x1E, true},    // bce: erase in the background, then send the rest
-      {true, 0, 0x1E, false},   // without colours the background is reverse video: no erase
+      {true, 8, 0x07, true},
+      {false, 0, 0x1E, true},  // without colours the colours cleared in are plain: erased
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(testing::Message()
@@ -87,7 +101,8 @@ TEST_F(TermEncode, ClearingAKnownFullScreenErasesInsteadOfSendingBlanks) {
   for (int i = 0; i < screen_cells; ++i)
     con.cells[i] = {static_cast<unsigned char>('a' + i % 26), static_cast<unsigned char>(0x1F)};
   flush();
-  clear(0x07);  // the shell's last clear, or the one before a child runs
+  caps.bce = true;  // so that an erase leaves the colours asked for
+  clear(0x07);      // the shell's last clear, or the one before a child runs
   put(0, 0, "bye", 0x07);
   std::string out = flush();
   EXPECT_NE(std::string::npos, out.find(erase_all));
@@ -127,15 +142,34 @@ TEST_F(TermEncode, GapsBetweenChangesTakeTheCheapestWay) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.gap);
     clear(0x1E);
-    grid_invalidate(&grid);
-    flush();
-    put(7, 10, "A", 0x1E);
-    put(7, 11 + k.gap, "B", 0x1E);
-    std::string out = flush();
-    size_t a = out.find('A'), b = out.find('B');
-    ASSERT_NE(std::string::npos, a);
-    ASSERT_NE(std::string::npos, b);
-    EXPECT_EQ(k.between, out.substr(a + 1, b - a - 1));
+    EXPECT_EQ(k.between, sent_across(k.gap));
+    expect_shows_console();
+  }
+}
+
+// Without cuf the move right is cuf1 again and again, or the cursor address where that is
+// shorter; without either, the address alone. Never the ANSI move the entry lacks.
+TEST_F(TermEncode, WithoutCufTheGapIsCrossedWithWhatTheEntryHas) {
+  static const struct {
+    const char* name;
+    const char* cuf1;
+    int gap;
+    const char* between;
+  } cases[] = {
+      {"cuf1", "\x1b[C", 2, "\x1b[C\x1b[C"},  // the gap's cells are in other colours
+      {"cuf1", "\x1b[C", 40, "\x1b[8;52H"},
+      {"neither", "", 2, "\x1b[8;14H"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.name << " gap " << k.gap);
+    caps = term_caps_ansi();
+    caps.from_terminfo = true;  // an entry of its own, whose cursor address is the ANSI one
+    caps.cuf.clear();
+    caps.cuf_ansi = false;
+    caps.cuf1 = k.cuf1;
+    clear(0x1E);
+    put(7, 11, std::string(static_cast<size_t>(k.gap), 'x').c_str(), 0x70);
+    EXPECT_EQ(k.between, sent_across(k.gap));
     expect_shows_console();
   }
 }
@@ -186,6 +220,9 @@ TEST_F(TermEncode, OneColourChangeIsOneSgrSequence) {
   EXPECT_EQ("\x1b[0;1;33;44m", out);
   out.clear();
   put_attr(&out, caps, 0x1E, 0x07);
+  EXPECT_EQ("\x1b[0;37;40m", out);  // light grey on black is colours like any other
+  out.clear();
+  put_attr(&out, caps, 0x07, attr_default);
   EXPECT_EQ("\x1b[m", out);  // alone, the reset keeps its short form
   setenv("TERM", "xterm-256color", 1);
   term_caps xterm;

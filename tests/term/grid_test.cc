@@ -165,8 +165,64 @@ TEST_F(TermGrid, SixteenColourTerminalUsesBrightColoursNotBold) {
   term_caps_unload();
 }
 
+// After a write to the last column the terminal may have wrapped or be waiting to: the cursor is
+// unknown, so the next move is an absolute one and lands where it should.
+TEST_F(TermGrid, AfterTheLastColumnTheCursorIsPlacedAfresh) {
+  static const struct {
+    int row, col;  // where the console cursor is after the write
+  } cases[] = {{3, 79}, {3, 78}, {4, 0}, {3, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.row << "," << c.col);
+    clear(0x1E);
+    grid_invalidate(&grid);
+    flush();
+    put(3, 79, "Z", 0x1E);
+    con.row = c.row;
+    con.col = c.col;
+    flush();
+    EXPECT_EQ('Z', static_cast<char>(pty_char(&screen, 3, 79)));
+    int row = -1, col = -1;
+    pty_cursor(&screen, &row, &col);
+    EXPECT_EQ(c.row, row);
+    EXPECT_EQ(c.col, col);
+    // The next flush starts from there.
+    put(c.row, c.col, "*", 0x1E);
+    flush();
+    EXPECT_EQ('*', static_cast<char>(pty_char(&screen, c.row, c.col)));
+  }
+}
+
+// Without colour: the colours the screen was cleared in plain (frame, labels, picture), the bar
+// in reverse video, nothing bold; when the screen is cleared in other colours, those are plain.
+TEST_F(TermGrid, WithoutColourOnlyTheBarStandsOut) {
+  caps.colours = 0;
+  clear(0x1E);
+  put(2, 46, "\xC9\xCD\xBB", 0x1E);
+  put(5, 50, "Bar", 0x69);
+  put(6, 50, "Item", 0x1E);
+  flush();
+  for (int col = 50; col < 53; ++col) {
+    EXPECT_TRUE(pty_cell_style(&screen, 5, col).reverse) << col;
+    EXPECT_FALSE(pty_cell_style(&screen, 6, col).reverse) << col;
+    EXPECT_FALSE(pty_cell_style(&screen, 6, col).bold) << col;
+  }
+  EXPECT_FALSE(pty_cell_style(&screen, 2, 46).reverse);
+  EXPECT_FALSE(pty_cell_style(&screen, 20, 10).reverse);
+  con.clear_attr = 0x69;  // the same cells, cleared in the bar's colours: now they are plain
+  flush();
+  EXPECT_FALSE(pty_cell_style(&screen, 5, 50).reverse);
+  EXPECT_TRUE(pty_cell_style(&screen, 6, 50).reverse);
+  // Around the grid of a larger window, the border is plain too.
+  resize(30, 100);
+  flush();
+  EXPECT_FALSE(pty_cell_style(&screen, 0, 90).reverse);
+  EXPECT_FALSE(pty_cell_style(&screen, 28, 5).reverse);
+  EXPECT_TRUE(pty_cell_style(&screen, 6, 50).reverse);
+}
+
 TEST_F(TermGrid, GlyphsNeverSendControlBytes) {
   for (int b = 0; b < 256; ++b) con.cells[b] = {static_cast<unsigned char>(b), 0x07};
+  caps.cub1 = "\x1b[D";  // a step left as a sequence too, so that only glyphs are left
   for (glyph_mode mode : {glyph_utf8, glyph_lines, glyph_ascii}) {
     grid_invalidate(&grid);
     std::string out;
@@ -253,7 +309,17 @@ TEST(TermCaps, CursorMovesAsTheTerminalSpellsThem) {
       {"xterm", true, 24, 79, 12, "\x1b[25;80H", "\x1b[12C"},
       {"xterm", true, 9, 10, 100, "\x1b[10;11H", "\x1b[100C"},
       {"vt100", false, 2, 3, 7, "\x1b[3;4H", "\x1b[7C"},
-      {"vt52", false, 24, 79, 3, "\x1bY8o", "\x1b[3C"},
+      // Without cuf, cuf1 again and again: never the ANSI string the entry lacks.
+      {"vt52", false, 24, 79, 3, "\x1bY8o",
+       "\x1b"
+       "C\x1b"
+       "C\x1b"
+       "C"},
+      {"hp2621", false, 2, 3, 2, "\x1b&a3c2Y",
+       "\x1b"
+       "C\x1b"
+       "C"},
+      {"adm3a", false, 0, 1, 2, "\x1b= !", "\f\f"},
   };
   const char* was = getenv("TERM");
   std::string saved = was ? was : "";

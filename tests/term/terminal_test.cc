@@ -102,6 +102,9 @@ struct TerminalOnPty : testing::Test {
 
 constexpr char reporting_on[] = "\x1b[?1000h\x1b[?1006h";
 constexpr char reporting_off[] = "\x1b[?1006l\x1b[?1000l";
+// Every mouse mode a program may have left, turned off.
+constexpr char every_mode_off[] =
+    "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l";
 
 TEST_F(TerminalOnPty, KeysTypedComeBackAsKeysAndCtrlSIsOneOfThem) {
   open_on(slave, slave);
@@ -255,7 +258,7 @@ TEST_F(TerminalOnPty, ClickReportsOnlyWhileTheMenuWaits) {
   EXPECT_TRUE(received(reporting_off, mark));
   mark = screen.output.size();
   console_close();
-  EXPECT_TRUE(received(reporting_off, mark)) << "the end turns it off whatever came before";
+  EXPECT_TRUE(received(every_mode_off, mark)) << "the end turns it off whatever came before";
   EXPECT_EQ(0, screen.mouse);
 }
 

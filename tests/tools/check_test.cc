@@ -246,6 +246,12 @@ TEST(MenuCheck, WarningsBeforeTheyBite) {
            "line 2: text colour 9 on background colour 1 would give a bar no different from the "
            "normal text, so the shell shows the bar black on light grey instead",
        }},
+      {"contrast.asc",
+       {
+           "line 2: the bar, light green on light grey, has a contrast of 1.7:1 in the PC's "
+           "colours, below 3:1, and is hard to read; SET COLOR HIGHLITE 0 7 shows it black on "
+           "light grey (9.0:1)",
+       }},
       {"chain_system.asc",
        {
            "line 1: id 5 is chain-aware, but /bin/ls is a system program: it is given the -e word "
@@ -334,6 +340,41 @@ TEST(MenuCheck, AMenuWithoutProblemsGivesNoWarning) {
   EXPECT_EQ(0, r.status) << r.err;
   EXPECT_NE(std::string::npos, r.out.find("4 item(s)\n")) << r.out;
   EXPECT_EQ(std::vector<std::string>{}, warnings_of(r.out)) << r.out;
+}
+
+// The bar's own colours as the report shows them, and the warnings about them: a bar of the
+// normal colours is not used, a chosen bar that is hard to read gets a better one suggested.
+TEST(MenuCheck, TheBarsColours) {
+  static const struct {
+    const char* menu;
+    const char* report_line;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"s c h 14 4\n", "   1: colour    bar yellow on red\n", {}},
+      {"s c h 16 4\n",
+       "   1: skipped   bar colours 16 on 4 are out of range (text 0-15, background 0-7)\n",
+       {}},
+      {"s c h 14 7\n",
+       "   1: colour    bar yellow on light grey\n",
+       {"line 1: the bar, yellow on light grey, has a contrast of 2.1:1 in the PC's colours, below "
+        "3:1, and is hard to read; SET COLOR HIGHLITE 0 7 shows it black on light grey (9.0:1)"}},
+      {"s c f 0\ns c b 7\ns c h 0 7\n",
+       "   3: colour    bar black on light grey\n",
+       {"line 3: SET COLOR HIGHLITE gives the bar the colours of the normal text, where it would "
+        "not show, so the shell shows its usual bar instead"}},
+      // The options are not the checker's to know: the file's colours alone count.
+      {"s c f 15\ns c b 2\ns c h 0 7\n", "   3: colour    bar black on light grey\n", {}},
+  };
+  std::string dir = make_temp_dir();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.menu);
+    write_file(dir + "/m.asc", std::string(c.menu) + "100 List /bin/ls\n0 Quit\n");
+    process_result r = check({"m.asc"}, dir);
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_NE(std::string::npos, r.out.find(c.report_line)) << r.out;
+    EXPECT_EQ(c.warnings, warnings_of(r.out)) << r.out;
+  }
+  remove_tree(dir);
 }
 
 // A line of exactly 132 characters is read whole: its line feed is no blank line of its own.

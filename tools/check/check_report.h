@@ -29,6 +29,7 @@ struct check_report {
   line_pieces pieces;       // the line being read
   int foreground_line = 0;  // the directive that set the text colour in force, 0 for none
   int background_line = 0;  // and the one that set the background
+  int highlight_line = 0;   // and the one that set the bar's colours
 };
 
 // Warnings about how an item line's words were read: a first word that is not its id, words
