@@ -1,8 +1,11 @@
 #!/bin/sh
 # cmake --install, as make install calls it, puts stripped programs, the compressed man pages and
-# the example suite where they belong under DESTDIR and the prefix.
+# the example suite where they belong under DESTDIR and the prefix; with the C++ runtime linked
+# in (STATIC true), the programs need libc and nothing else.
+# usage: install_check.sh BUILD_DIR [STATIC]
 set -eu
 build=$1
+static=${2:-FALSE}
 dest=$(mktemp -d)
 trap 'rm -rf "$dest"' EXIT
 prefix=/opt/vurudoza-test
@@ -26,6 +29,13 @@ for bin in "$root"/bin/*; do
 done
 [ "$(find "$dest" -type f | grep -cv "^$root/")" = 0 ] || fail "files outside DESTDIR$prefix"
 "$root/bin/vurudoza" --version | grep -q '^vurudoza ' || fail "installed shell does not run"
+if [ "$static" = TRUE ]; then
+  for bin in "$root"/bin/*; do
+    libs=$(readelf -d "$bin" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' |
+      grep -v -e '^libc\.so\.' -e '^ld-linux' || true)
+    [ -z "$libs" ] || fail "${bin#"$root"/} needs more than libc: $libs"
+  done
+fi
 zcat "$root/share/man/man1/vurudoza.1.gz" | cmp -s - "$(dirname "$0")/../man/vurudoza.1" ||
   fail "vurudoza.1.gz is not the page"
 exit $status

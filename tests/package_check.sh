@@ -56,11 +56,11 @@ for page in "1 vurudoza" "1 vurudoza-slot" "1 vurudoza-check" "1 vurudoza-pause"
   [ "$found" = "$root/usr/share/man/man$1/$2.$1.gz" ] || fail "man -w $2: $found"
 done
 
-# Only the terminfo library, and the rest computed from the binaries.
+# Computed from the binaries: libc and the C++ runtime.
 depends=$(dpkg-deb -f "$deb" Depends)
-case "$depends" in *libtinfo6*) ;; *) fail "Depends lacks libtinfo6: $depends" ;; esac
 case "$depends" in *libc6*) ;; *) fail "Depends lacks libc6: $depends" ;; esac
-case "$depends" in *ncursesw*) fail "Depends names ncursesw: $depends" ;; esac
+# The programs read terminfo entries themselves: no terminal library.
+case "$depends" in *tinfo* | *ncurses*) fail "Depends names a terminal library: $depends" ;; esac
 for field in Package Version Architecture Maintainer Description Section; do
   [ -n "$(dpkg-deb -f "$deb" $field)" ] || fail "no $field field"
 done

@@ -2,8 +2,6 @@
 // the file's own bar; the contrast of a bar on the PC's palette.
 #include "screen/menu_colours.h"
 
-#include <cmath>
-
 namespace {
 
 // The PC's sixteen colours as a colour monitor shows them, red, green and blue.
@@ -13,14 +11,25 @@ constexpr unsigned char pc_palette[16][3] = {
     {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF}};
 
+// The palette has four levels of a channel; each as WCAG linearises it,
+// ((v / 255 + 0.055) / 1.055) ^ 2.4, worked out beforehand so the shell needs no maths library.
+double linear_level(unsigned char v) {
+  switch (v) {
+    case 0x55:
+      return 0.09084171118340768;
+    case 0xAA:
+      return 0.4019777798321958;
+    case 0xFF:
+      return 1.0;
+  }
+  return 0.0;
+}
+
 // WCAG's relative luminance of one of the colours.
 double luminance(int colour) {
-  double linear[3];
-  for (int i = 0; i < 3; ++i) {
-    double c = pc_palette[colour & 0x0F][i] / 255.0;
-    linear[i] = c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-  }
-  return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2];
+  const unsigned char* rgb = pc_palette[colour & 0x0F];
+  return 0.2126 * linear_level(rgb[0]) + 0.7152 * linear_level(rgb[1]) +
+         0.0722 * linear_level(rgb[2]);
 }
 
 constexpr int black = 0, light_grey = 7, white = 15;

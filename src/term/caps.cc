@@ -2,11 +2,13 @@
 // terminals it does not know.
 #include "term/caps.h"
 
-#include <curses.h>
-#include <term.h>
-
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+
+#include "term/terminfo_file.h"
+#include "term/terminfo_find.h"
+#include "term/terminfo_format.h"
 
 namespace {
 
@@ -52,7 +54,8 @@ constexpr terminfo_key terminfo_keys[] = {
     {"kf8", kb_f8},        {"kf9", kb_f9},       {"kf10", kb_f10},      {"kf11", kb_f11},
     {"kf12", kb_f12}};
 
-bool loaded = false;
+// The entry being read; let go once its strings are copied into the caps.
+terminfo_entry entry;
 
 // value as %d writes it.
 void put_decimal(std::string* out, int value) {
@@ -68,16 +71,15 @@ void put_decimal(std::string* out, int value) {
   while (n) out->push_back(digits[--n]);
 }
 
-// The entry is read only through cap, flag, number and param (setupterm and del_curterm aside),
-// so that another reader of the entries can stand in for terminfo.
+// The entry is read only through cap, flag, number and param, over the compiled entry as
+// terminfo_file reads it and the strings as terminfo_format fills them in.
 
 // A string of the entry, empty where it has none, and also where what it sends depends on what
 // was sent before (it reads one of terminfo's static variables, %gA to %gZ): worked out once
 // and sent again and again, it could be wrong.
 std::string cap(const char* name) {
-  const char* s = tigetstr(name);
-  // tigetstr gives -1 for a name it does not know and nullptr for a string this terminal lacks.
-  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  const char* s = terminfo_string(entry, name);
+  if (!s) return {};
   for (const char* p = s; (p = std::strstr(p, "%g")) != nullptr; p += 2)
     if (p[2] >= 'A' && p[2] <= 'Z') return {};
   return s;
@@ -85,21 +87,20 @@ std::string cap(const char* name) {
 
 // A flag of the entry: false where it is missing or unknown.
 bool flag(const char* name) {
-  return tigetflag(name) > 0;
+  return terminfo_flag(entry, name) > 0;
 }
 
 // A number of the entry: -1 where it is missing.
 int number(const char* name) {
-  int n = tigetnum(name);
+  int n = terminfo_number(entry, name);
   return n < 0 ? -1 : n;
 }
 
-// A parameterised string with its parameters filled in; empty for an empty string. tiparm's
-// buffer is overwritten by the next call, so each result is copied at once.
+// A parameterised string with its parameters filled in; empty for an empty string.
 std::string param(const std::string& cap, int p1, int p2 = 0) {
-  if (cap.empty()) return {};
-  const char* s = tiparm(cap.c_str(), p1, p2);
-  return s ? s : "";
+  std::string s;
+  if (!cap.empty()) terminfo_format(&s, cap.c_str(), {p1, p2}, nullptr);
+  return s;
 }
 
 // A string sent as it is, its %-escapes (%% for a percent sign) worked out.
@@ -252,14 +253,17 @@ term_caps term_caps_ansi() {
 int term_caps_load(term_caps* c) {
   const char* term = getenv("TERM");
   if (!term || !*term) return caps_unknown;
-  int err = 0;
-  TERMINAL* before = cur_term;
-  if (setupterm(term, 1, &err) != OK) {
-    // A printing terminal's entry is loaded all the same, and left for term_caps_unload.
-    if (cur_term != before) loaded = true;
-    return err == 1 ? caps_hardcopy : caps_unknown;
+  if (terminfo_load(&entry, term, terminfo_env_now()) != terminfo_ok) return caps_unknown;
+  // A generic type (unknown, dialup) describes no terminal in particular: the built-in
+  // description serves better. A printing terminal has no screen to draw on.
+  if (flag("gn")) {
+    term_caps_unload();
+    return caps_unknown;
   }
-  loaded = true;
+  if (flag("hc")) {
+    term_caps_unload();
+    return caps_hardcopy;
+  }
   *c = term_caps{};
   c->from_terminfo = true;
   c->cup = cap("cup");
@@ -292,13 +296,12 @@ int term_caps_load(term_caps* c) {
   read_colours(c);
   c->keys = key_table_builtin();
   for (const terminfo_key& k : terminfo_keys) key_table_add(&c->keys, cap(k.name), k.key);
+  term_caps_unload();
   return caps_loaded;
 }
 
 void term_caps_unload() {
-  if (!loaded) return;
-  del_curterm(cur_term);
-  loaded = false;
+  entry = terminfo_entry{};
 }
 
 void put_cap(std::string* out, const std::string& cap) {
