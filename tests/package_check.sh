@@ -46,8 +46,9 @@ version=$(dpkg-deb -f "$deb" Version)
   fail "vurudoza-slot does not run"
 [ "$("$root/usr/bin/vurudoza-pause" --version)" = "vurudoza-pause $version" ] ||
   fail "vurudoza-pause does not run"
-(cd "$root/$doc/examples" && PATH="$PWD:$PATH" "$root/usr/bin/vurudoza-check" vurudoza.asc) \
-  >/dev/null || fail "vurudoza-check does not run"
+# The example suite, with its programs and the package's on PATH, has nothing to warn about.
+(cd "$root/$doc/examples" && PATH="$PWD:$root/usr/bin:$PATH" "$root/usr/bin/vurudoza-check" \
+  vurudoza.asc) >/dev/null || fail "vurudoza-check does not run, or warns about the example menu"
 
 for page in "1 vurudoza" "1 vurudoza-slot" "1 vurudoza-check" "1 vurudoza-pause" \
     "5 vurudoza-menu" "7 vurudoza-chain"; do

@@ -9,6 +9,7 @@
 #include "chain/protocol.h"
 #include "check/check_report.h"
 #include "check/check_text.h"
+#include "menu/label_utf8.h"
 #include "menu/menu_file.h"
 #include "platform/cp437.h"
 #include "screen/choose.h"
@@ -49,6 +50,11 @@ void describe_bar_directive(const menu_line_note& note, check_report* report) {
         "%4d: skipped   bar colours %d on %d are out of range (text 0-%d, background "
         "0-%d)\n",
         note.number, line.value, line.bar_background, menu_foreground_top, menu_background_top);
+    report->warnings.push_back(
+        line_prefix(note.number) + "bar colours " + std::to_string(line.value) + " on " +
+        std::to_string(line.bar_background) + " are out of range (text 0-" +
+        std::to_string(menu_foreground_top) + ", background 0-" +
+        std::to_string(menu_background_top) + "), so the directive changes nothing");
     return;
   }
   std::printf("%4d: colour    bar %s\n", note.number,
@@ -61,6 +67,10 @@ void describe_directive(const menu_line_note& note, check_report* report) {
   if (line.directive == directive_unknown) {
     std::printf("%4d: skipped   colour directive with unknown word %s\n", note.number,
                 as_written(note.words[2]).c_str());
+    report->warnings.push_back(line_prefix(note.number) + "colour directive with unknown word " +
+                               as_written(note.words[2]) +
+                               " changes nothing; the words are FOREGRND, BACKGRND and HIGHLITE, "
+                               "each of which may be shortened");
     return;
   }
   if (line.directive == directive_highlight) {
@@ -72,6 +82,9 @@ void describe_directive(const menu_line_note& note, check_report* report) {
   const char* what = fore ? "text colour" : "background colour";
   if (!line.sets_colour) {
     std::printf("%4d: skipped   %s %d is out of range 0-%d\n", note.number, what, line.value, top);
+    report->warnings.push_back(line_prefix(note.number) + what + " " + std::to_string(line.value) +
+                               " is out of range 0-" + std::to_string(top) +
+                               ", so the directive changes nothing");
     return;
   }
   std::printf("%4d: colour    %s %d\n", note.number, what, line.value);
@@ -110,6 +123,19 @@ std::string piece_became(const menu_line_note& note) {
       return "item id " + std::to_string(note.item->id) + " " + quoted(note.item->label);
   }
   return "";
+}
+
+// Characters of a UTF-8 label that code page 437 lacks, which the screen shows as ?.
+void note_unmappable(const menu_line_note& note, check_report* report) {
+  uint32_t first = 0;
+  int count = label_utf8_unmappable(note.words[1], menu_label_limit, &first);
+  if (count == 0) return;
+  char utf8[4];
+  std::string shown(utf8, static_cast<size_t>(utf8_encode(first, utf8)));
+  report->warnings.push_back(line_prefix(note.number) + "label " + quoted(note.item->label) +
+                             " shows " + std::string(1, label_unmappable) + " for " +
+                             std::to_string(count) + " character(s) code page 437 does not have, " +
+                             "the first \"" + shown + "\"");
 }
 
 void on_line(const menu_line_note& note, void* context) {
@@ -151,17 +177,23 @@ void on_line(const menu_line_note& note, void* context) {
         report->warnings.push_back(line_prefix(note.number) + "label cut at " +
                                    std::to_string(menu_label_limit) + " characters, shown as " +
                                    quoted(item->label));
+      note_unmappable(note, report);
       note_line_words(note, report);
       break;
     }
   }
 }
 
+// Ids on more than one line, where an exit code can reach them: only a chain-aware item's
+// program hands over, and only to an id that is not 0 or 99.
 void note_shared_ids(const check_report& report, std::vector<std::string>* out) {
+  bool hands_over = false;
+  for (const auto& it : report.items) hands_over = hands_over || chain_aware(it.id);
+  if (!hands_over) return;
   std::map<int, std::vector<int>> lines_of;
   for (const auto& it : report.items) lines_of[it.id].push_back(it.line);
   for (const auto& [id, lines] : lines_of) {
-    if (lines.size() < 2 || id == 0) continue;
+    if (lines.size() < 2 || chain_step_of(id) != step_hand_over) continue;
     std::string where;
     for (int l : lines) where += (where.empty() ? "" : ", ") + std::to_string(l);
     out->push_back("id " + std::to_string(id) + " is on lines " + where + ": a hand-over to " +
@@ -197,8 +229,9 @@ std::vector<int> presses_to_reach(menu_item* first, int n, int key) {
   return presses;
 }
 
-void note_shared_letters(const check_report& report, menu_item* first,
-                         std::vector<std::string>* out) {
+void note_shared_letters(check_report* report_out, menu_item* first) {
+  const check_report& report = *report_out;
+  std::vector<std::string>* out = &report_out->warnings;
   // The bar starts on the first item; a letter moves to the next label with it, wrapping. The
   // labels are grouped by their first character, in the order the presses reach them.
   std::map<int, std::vector<size_t>> order;
@@ -228,8 +261,9 @@ void note_shared_letters(const check_report& report, menu_item* first,
       who += (k ? ", " : "") + quoted(report.items[list[k]].label) + " " + std::to_string(p) +
              (p == 1 ? " press" : " presses");
     }
-    out->push_back("letter " + glyph_of(static_cast<unsigned char>(c)) + " starts " +
-                   std::to_string(list.size()) + " labels; from the first item: " + who);
+    report_out->notes.push_back("letter " + glyph_of(static_cast<unsigned char>(c)) + " starts " +
+                                std::to_string(list.size()) +
+                                " labels; from the first item: " + who);
   }
 }
 
@@ -282,8 +316,13 @@ void note_colours(const menu_file& menu, const check_report& report,
 const char usage_text[] =
     "usage: vurudoza-check [MENUFILE]\n"
     "Reads MENUFILE (default vurudoza.asc), found and loaded as vurudoza does, and prints\n"
-    "how each line was read, then warnings for the menu author.\n"
-    "Exit status: 0 the menu loads, 1 the shell would refuse it, 2 usage error.\n";
+    "how each line was read, then warnings and notes for the menu author.\n"
+    "Exit status: 0 nothing to warn about (notes only), 1 a warning was printed or the shell\n"
+    "would refuse the menu, 2 usage error or a menu file that cannot be found or read.\n";
+
+constexpr int status_clean = 0;
+constexpr int status_warned = 1;
+constexpr int status_cannot_read = 2;
 
 }  // namespace
 
@@ -302,16 +341,19 @@ int main(int argc, char** argv) {
   if (rc != menu_loaded) {
     std::fputs(menu_load_error(rc), stderr);
     if (rc == menu_not_found) std::fputs(name, stderr);
-    return 1;
+    // A menu the shell refuses has a fault to mend; one that cannot be had cannot be checked.
+    return rc == menu_no_commands ? status_warned : status_cannot_read;
   }
   finish_pieces(&report);
   note_unread_lines(&report);
   note_shared_ids(report, &report.warnings);
-  note_shared_letters(report, menu.first, &report.warnings);
-  note_programs(report, &report.warnings);
+  note_shared_letters(&report, menu.first);
+  note_programs(&report);
   note_colours(menu, report, &report.warnings);
   std::printf("%d item(s)\n", menu.item_count);
   for (const auto& w : report.warnings) std::printf("warning: %s\n", w.c_str());
+  for (const auto& n : report.notes) std::printf("note: %s\n", n.c_str());
   release_menu(menu.first);
-  return 0;
+  if (std::fflush(stdout) != 0) return status_cannot_read;
+  return report.warnings.empty() ? status_clean : status_warned;
 }

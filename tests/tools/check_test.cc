@@ -19,23 +19,30 @@ process_result check(const std::vector<std::string>& args, const std::string& cw
   return run_process(argv, cwd, {"PATH=" + path});
 }
 
-// The warnings of a report, without their "warning: " prefix.
-std::vector<std::string> warnings_of(const std::string& out) {
+// The lines of a report that begin with mark, without it.
+std::vector<std::string> lines_marked(const std::string& out, const std::string& mark) {
   std::vector<std::string> found;
-  const std::string mark = "warning: ";
-  for (size_t at = 0; (at = out.find(mark, at)) != std::string::npos;) {
-    size_t end = out.find('\n', at);
-    found.push_back(out.substr(at + mark.size(), end - at - mark.size()));
+  for (size_t at = 0; (at = out.find("\n" + mark, at)) != std::string::npos;) {
+    size_t end = out.find('\n', at + 1);
+    found.push_back(out.substr(at + 1 + mark.size(), end - at - 1 - mark.size()));
     at = end;
   }
   return found;
+}
+
+std::vector<std::string> warnings_of(const std::string& out) {
+  return lines_marked(out, "warning: ");
+}
+
+std::vector<std::string> notes_of(const std::string& out) {
+  return lines_marked(out, "note: ");
 }
 
 }  // namespace
 
 TEST(MenuCheck, ReportsEveryLineAndTheWarnings) {
   process_result r = check({"problems.asc"});
-  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_EQ(1, r.status) << r.err;
   EXPECT_EQ(
       "problems.asc\n"
       "   1: colour    text colour 3\n"
@@ -56,16 +63,14 @@ TEST(MenuCheck, ReportsEveryLineAndTheWarnings) {
       "cole\" plain: \"x\xC3\xA9\"\n"
       "  16: item      id 102 \" Spaced\" plain: \"x\"\n"
       "9 item(s)\n"
+      "warning: line 3: text colour 22 is out of range 0-15, so the directive changes nothing\n"
+      "warning: line 4: colour directive with unknown word \"BORDER\" changes nothing; the words "
+      "are FOREGRND, BACKGRND and HIGHLITE, each of which may be shortened\n"
       "warning: line 8: label cut at 22 characters, shown as \"A label that is far to\"\n"
       "warning: id 7 is on lines 9, 10: a hand-over to 7 reaches the first of them after the "
       "item that hands over\n"
       "warning: line 16: label \" Spaced\" starts with a character the letter search cannot "
       "find\n"
-      "warning: letter G starts 2 labels; from the first item: \"Games\" 1 press, \"Golf\" 2 "
-      "presses\n"
-      "warning: letter \xC3\x89 starts 2 labels; from the first item: \"\xC3\xA9t\xC3\xA9\" 1 "
-      "press, \"\xC3\x89"
-      "cole\" 2 presses\n"
       "warning: line 8: program word \"prog.bat\" loses its extension: the shell runs \"prog\" "
       "instead, which cannot be found; run it through a wrapper or a symbolic link whose name has "
       "no dot\n"
@@ -78,7 +83,12 @@ TEST(MenuCheck, ReportsEveryLineAndTheWarnings) {
       "warning: line 15: program \"x\xC3\xA9\" cannot be found or run now\n"
       "warning: line 16: program \"x\" cannot be found or run now\n"
       "warning: text and background colour are both 3: the shell shows light grey on black "
-      "instead\n",
+      "instead\n"
+      "note: letter G starts 2 labels; from the first item: \"Games\" 1 press, \"Golf\" 2 "
+      "presses\n"
+      "note: letter \xC3\x89 starts 2 labels; from the first item: \"\xC3\xA9t\xC3\xA9\" 1 "
+      "press, \"\xC3\x89"
+      "cole\" 2 presses\n",
       r.out);
 }
 
@@ -88,7 +98,7 @@ TEST(MenuCheck, LinesPastTheFifteenthItem) {
   for (int i = 1; i <= 17; ++i) text += "100 L" + std::to_string(i) + " x\n";
   write_file(dir + "/m.asc", text + "\nSET COLOR FOREGRND 3\n");
   process_result r = check({"m.asc"}, dir);
-  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(1, r.status);
   EXPECT_NE(std::string::npos,
             r.out.find("warning: 3 line(s) from line 16 on are never read: the menu has 15 items "
                        "already\n"))
@@ -133,7 +143,7 @@ TEST(MenuCheck, ProgramsAreLookedUpAsTheShellWould) {
   write_file(dir + "/a", "");  // not executable: the walk stops there
   mkdir((dir + "/sub").c_str(), 0755);
   process_result r = check({"m.asc"}, dir);
-  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(1, r.status);
   EXPECT_EQ(std::string::npos, r.out.find("\"/bin/sh\" cannot")) << r.out;
   EXPECT_EQ(std::string::npos, r.out.find("\"here\" cannot")) << r.out;
   EXPECT_NE(std::string::npos, r.out.find("line 2: program word \"here.bat\" loses its extension"))
@@ -154,7 +164,7 @@ TEST(MenuCheck, RefusedMenusAndUsage) {
     int status;
     const char* err;
   } cases[] = {
-      {{"absent.asc"}, 1, "can't find absent.asc"},
+      {{"absent.asc"}, 2, "can't find absent.asc"},
       {{"empty.asc"}, 1, "no commands defined\n"},
       {{"a", "b"}, 2, "usage: vurudoza-check [MENUFILE]\n"},
       {{"-x"}, 2, "usage: vurudoza-check [MENUFILE]\n"},
@@ -172,6 +182,7 @@ TEST(MenuCheck, WarningsBeforeTheyBite) {
   static const struct {
     const char* fixture;
     std::vector<std::string> warnings;
+    std::vector<std::string> notes = {};
   } cases[] = {
       {"not_a_number.asc",
        {
@@ -190,9 +201,9 @@ TEST(MenuCheck, WarningsBeforeTheyBite) {
       {"extra_words.asc",
        {
            "line 1: words after the third are ignored: \"-l\"; put a command and its arguments in "
-           "quotes, as in 1 Edit \"vi notes\"",
+           "quotes, as in 100 Edit \"vi notes\"",
            "line 2: words after the third are ignored: \"notes more\"; put a command and its "
-           "arguments in quotes, as in 1 Edit \"vi notes\"",
+           "arguments in quotes, as in 100 Edit \"vi notes\"",
        }},
       {"long_line.asc",
        {
@@ -206,7 +217,7 @@ TEST(MenuCheck, WarningsBeforeTheyBite) {
            "quote begins the text, which runs to the next quote; give the word at least one "
            "character",
            "line 2: words after the third are ignored: \"/bin/echo\"; put a command and its "
-           "arguments in quotes, as in 1 Edit \"vi notes\"",
+           "arguments in quotes, as in 100 Edit \"vi notes\"",
            "line 2: label reads as \"Say \": a quoted word ends at the next quote, and the text "
            "after it begins a word of its own; quotes cannot be nested, leave the inner ones out",
            "line 3: label reads as \"Unclosed /bin/ls\": its quote is never closed, so it runs to "
@@ -214,7 +225,7 @@ TEST(MenuCheck, WarningsBeforeTheyBite) {
            "line 4: label reads as \"Word\"s\"\": a quote inside a word is kept as a character and "
            "groups nothing; put the quotes around the whole word",
            "line 5: words after the third are ignored: \"-l\"\"\"; put a command and its arguments "
-           "in quotes, as in 1 Edit \"vi notes\"",
+           "in quotes, as in 100 Edit \"vi notes\"",
            "line 5: command reads as \"/bin/ls\": a quoted word ends at the next quote, and the "
            "text after it begins a word of its own; quotes cannot be nested, leave the inner ones "
            "out",
@@ -263,21 +274,24 @@ TEST(MenuCheck, WarningsBeforeTheyBite) {
        {
            "line 1: program word \"tool.sh\" loses its extension: the shell runs \"tool\" instead, "
            "which is ./tool; run it through a wrapper or a symbolic link whose name has no dot",
-           "line 1: program \"tool\" is found in the current directory (./tool): started from "
-           "another directory, the shell looks for it along PATH only",
-           "line 2: program \"tool\" is found in the current directory (./tool): started from "
-           "another directory, the shell looks for it along PATH only",
            "line 4: program \"/opt/app-1.2/bin/run\" cannot be found or run now",
            "line 5: program word \"/opt/app-1.2/bin/run.sh\" loses its extension: the shell runs "
            "\"/opt/app-1.2/bin/run\" instead, which cannot be found; run it through a wrapper or "
            "a symbolic link whose name has no dot",
            "line 5: program \"/opt/app-1.2/bin/run\" cannot be found or run now",
+       },
+       {
+           "line 1: program \"tool\" is found in the current directory (./tool): started from "
+           "another directory, the shell looks for it along PATH only",
+           "line 2: program \"tool\" is found in the current directory (./tool): started from "
+           "another directory, the shell looks for it along PATH only",
        }},
   };
   for (const auto& c : cases) {
     process_result r = check({c.fixture});
-    EXPECT_EQ(0, r.status) << c.fixture << r.err;
+    EXPECT_EQ(c.warnings.empty() ? 0 : 1, r.status) << c.fixture << r.err;
     EXPECT_EQ(c.warnings, warnings_of(r.out)) << c.fixture << "\n" << r.out;
+    EXPECT_EQ(c.notes, notes_of(r.out)) << c.fixture << "\n" << r.out;
   }
 }
 
@@ -294,45 +308,108 @@ TEST(MenuCheck, ALocalProgramFollowsTheTrustRule) {
     chmod(f.c_str(), 0755);
   }
   const std::string at = "line 1: program \"tool\" ";
+  // Where only the user can write, the local program runs: a note; where others can, it is
+  // passed over: a warning.
+  // PATH: another directory with a program of the name, none, or the current directory itself.
+  enum along { other_one, none, this_one };
   static const struct {
     mode_t mode;
-    bool path_has_one;
-    std::vector<std::string> warnings;
+    along path;
+    std::vector<std::string> said;
   } cases[] = {
       {0755,
-       true,
+       other_one,
        {"is found in the current directory (./tool), ahead of PATH's BIN/tool: "
         "started from another directory, the shell looks for it along PATH only"}},
       {0755,
-       false,
+       none,
        {"is found in the current directory (./tool): started from another "
         "directory, the shell looks for it along PATH only"}},
+      {0755, this_one, {}},  // the same file either way: nothing to say
       {0777,
-       true,
+       other_one,
        {"in the current directory (./tool) is passed over, since others can write to "
         "this directory: the shell runs PATH's BIN/tool"}},
       {0777,
-       false,
+       none,
        {"in the current directory (./tool) is passed over, since others can write "
         "to this directory: PATH has none, so nothing runs; give the program's full "
         "path"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::oct << c.mode << (c.path_has_one ? " with" : " without")
-                                    << " one along PATH");
+    SCOPED_TRACE(testing::Message() << std::oct << c.mode << " PATH kind " << c.path);
     ASSERT_EQ(0, chmod(dir.c_str(), c.mode));
-    process_result r = check({"m.asc"}, dir, c.path_has_one ? bin : "/nonexistent");
-    EXPECT_EQ(0, r.status) << r.err;
+    process_result r = check({"m.asc"}, dir,
+                             c.path == other_one ? bin
+                             : c.path == none    ? "/nonexistent"
+                                                 : dir);
+    bool trusted = !(c.mode & S_IWOTH);
+    EXPECT_EQ(trusted ? 0 : 1, r.status) << r.err;
     std::vector<std::string> want;
-    for (std::string w : c.warnings) {
+    for (std::string w : c.said) {
       size_t b = w.find("BIN");
       if (b != std::string::npos) w.replace(b, 3, bin);
       want.push_back(at + w);
     }
-    EXPECT_EQ(want, warnings_of(r.out)) << r.out;
+    EXPECT_EQ(want, trusted ? notes_of(r.out) : warnings_of(r.out)) << r.out;
+    EXPECT_EQ(std::vector<std::string>{}, trusted ? warnings_of(r.out) : notes_of(r.out)) << r.out;
   }
   chmod(dir.c_str(), 0755);
   remove_tree(root);
+}
+
+// Two items of one id matter only where an exit code can reach them: a menu without a
+// chain-aware item hands over nowhere, and no exit code reaches 0 or 99.
+TEST(MenuCheck, SharedIdsOnlyWhereAHandOverCanReachThem) {
+  std::string dir = make_temp_dir();
+  const std::string prog = dir + "/prog";  // runs, and is no system program
+  write_file(prog, "#!/bin/sh\n");
+  chmod(prog.c_str(), 0755);
+  static const struct {
+    std::vector<std::pair<int, const char*>> items;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {{{100, "A"}, {100, "B"}}, {}},
+      {{{99, "A"}, {99, "B"}, {0, "Quit"}, {0, "Leave"}}, {}},
+      {{{5, "A"}, {100, "B"}, {100, "C"}},
+       {"id 100 is on lines 2, 3: a hand-over to 100 reaches the first of them after the item that "
+        "hands over"}},
+  };
+  for (const auto& c : cases) {
+    std::string menu;
+    for (const auto& [id, label] : c.items)
+      menu += std::to_string(id) + " " + label + " " + prog + "\n";
+    SCOPED_TRACE(menu);
+    write_file(dir + "/m.asc", menu);
+    process_result r = check({"m.asc"}, dir);
+    EXPECT_EQ(c.warnings.empty() ? 0 : 1, r.status) << r.err;
+    EXPECT_EQ(c.warnings, warnings_of(r.out)) << r.out;
+  }
+  remove_tree(dir);
+}
+
+// A character of a UTF-8 label that code page 437 lacks shows as ?: the author hears of it.
+TEST(MenuCheck, LabelCharactersShownAsAQuestionMark) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/m.asc",
+             "100 \"Caf\xE2\x82\xAC \xE2\x82\xAC\" /bin/true\n100 \"Caf\xC3\xA9?\" /bin/true\n");
+  process_result r = check({"m.asc"}, dir);
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(std::vector<std::string>{"line 1: label \"Caf? ?\" shows ? for 2 character(s) code "
+                                     "page 437 does not have, the first \"\xE2\x82\xAC\""},
+            warnings_of(r.out))
+      << r.out;
+  remove_tree(dir);
+}
+
+// The example suite's menu, checked where it lives with its programs on PATH, as make run
+// starts it: nothing to warn about.
+TEST(MenuCheck, TheShippedExampleIsClean) {
+  const std::string examples = VZ_SOURCE_DIR "/examples";
+  process_result r = check({"vurudoza.asc"}, examples,
+                           std::string(VZ_BUILD_DIR) + ":" + examples + ":/usr/bin:/bin");
+  EXPECT_EQ(0, r.status) << r.out << r.err;
+  EXPECT_EQ(std::vector<std::string>{}, warnings_of(r.out)) << r.out;
 }
 
 TEST(MenuCheck, AMenuWithoutProblemsGivesNoWarning) {
@@ -353,7 +430,9 @@ TEST(MenuCheck, TheBarsColours) {
       {"s c h 14 4\n", "   1: colour    bar yellow on red\n", {}},
       {"s c h 16 4\n",
        "   1: skipped   bar colours 16 on 4 are out of range (text 0-15, background 0-7)\n",
-       {}},
+       {"line 1: bar colours 16 on 4 are out of range (text 0-15, background 0-7), so the "
+        "directive "
+        "changes nothing"}},
       {"s c h 14 7\n",
        "   1: colour    bar yellow on light grey\n",
        {"line 1: the bar, yellow on light grey, has a contrast of 2.1:1 in the PC's colours, below "
@@ -370,7 +449,7 @@ TEST(MenuCheck, TheBarsColours) {
     SCOPED_TRACE(c.menu);
     write_file(dir + "/m.asc", std::string(c.menu) + "100 List /bin/ls\n0 Quit\n");
     process_result r = check({"m.asc"}, dir);
-    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(c.warnings.empty() ? 0 : 1, r.status) << r.err;
     EXPECT_NE(std::string::npos, r.out.find(c.report_line)) << r.out;
     EXPECT_EQ(c.warnings, warnings_of(r.out)) << r.out;
   }

@@ -21,15 +21,16 @@ struct line_pieces {
 
 struct check_report {
   std::vector<checked_item> items;
-  std::vector<std::string> warnings;
-  int last_line = 0;        // line of the last piece read
-  int unread = 0;           // lines with content past the fifteenth item
-  int unread_first = 0;     // the first of them
-  int unread_last = 0;      // the line of the last such piece counted
-  line_pieces pieces;       // the line being read
-  int foreground_line = 0;  // the directive that set the text colour in force, 0 for none
-  int background_line = 0;  // and the one that set the background
-  int highlight_line = 0;   // and the one that set the bar's colours
+  std::vector<std::string> warnings;  // what is likely a mistake: the exit status says so
+  std::vector<std::string> notes;     // how a sound menu will behave, worth knowing
+  int last_line = 0;                  // line of the last piece read
+  int unread = 0;                     // lines with content past the fifteenth item
+  int unread_first = 0;               // the first of them
+  int unread_last = 0;                // the line of the last such piece counted
+  line_pieces pieces;                 // the line being read
+  int foreground_line = 0;            // the directive that set the text colour in force, 0 for none
+  int background_line = 0;            // and the one that set the background
+  int highlight_line = 0;             // and the one that set the bar's colours
 };
 
 // Warnings about how an item line's words were read: a first word that is not its id, words
@@ -40,5 +41,6 @@ void note_line_words(const menu_line_note& note, check_report* report);
 void note_piece(const menu_line_note& note, const std::string& became, check_report* report);
 void finish_pieces(check_report* report);
 // Warnings about each item's program by the runner's own rules: shell syntax, the extension
-// cut, the lookup (current directory first), and system programs given a chain-aware id.
-void note_programs(const check_report& report, std::vector<std::string>* out);
+// cut, the lookup (a program passed over in a directory others can write), and system programs
+// given a chain-aware id; a note for a program the current directory gives ahead of PATH.
+void note_programs(check_report* report);

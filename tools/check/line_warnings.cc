@@ -64,7 +64,7 @@ void note_extra_words(const menu_line_note& note, check_report* report) {
   report->warnings.push_back(line_prefix(note.number) +
                              "words after the third are ignored: " + as_written(rest) +
                              "; put a command and its arguments in quotes, as in "
-                             "1 Edit \"vi notes\"");
+                             "100 Edit \"vi notes\"");
 }
 
 // Why word i (label or command) does not read as written, or "" when it does. The byte in

@@ -54,30 +54,34 @@ bool system_directory(const std::string& found) {
 }
 
 // What the trust rule does with a bare program word that names a file in the current
-// directory: it runs ahead of PATH's there, and is passed over where others can write. Returns
-// 1 when it said that nothing runs at all.
+// directory: where only the user can write, it runs ahead of PATH's (a note, unless PATH's is
+// the same file); where others can write, it is passed over (a warning). Returns 1 when it said
+// that nothing runs at all.
 int note_here(const checked_item& it, const char* word, const char* path, int trusted,
-              std::vector<std::string>* out) {
+              check_report* report) {
   std::string here, along;
   // The shell's own lookup, with the directory taken as trusted and then as not.
   if (std::strchr(word, '/') || !lookup_program(word, nullptr, &here, nullptr, 1)) return 0;
   bool on_path = lookup_program(word, path, &along, nullptr, 0);
   std::string at = line_prefix(it.line) + "program " + as_written(word) + " ";
   if (trusted) {
-    out->push_back(at + "is found in the current directory (" + shown_path(here) + ")" +
-                   (on_path ? ", ahead of PATH's " + along : "") +
-                   ": started from another directory, the shell looks for it along PATH only");
+    if (on_path && real_path(here) == real_path(along)) return 0;
+    report->notes.push_back(
+        at + "is found in the current directory (" + shown_path(here) + ")" +
+        (on_path ? ", ahead of PATH's " + along : "") +
+        ": started from another directory, the shell looks for it along PATH only");
     return 0;
   }
-  out->push_back(at + "in the current directory (" + shown_path(here) +
-                 ") is passed over, since others can write to this directory: " +
-                 (on_path ? "the shell runs PATH's " + along
-                          : "PATH has none, so nothing runs; give the program's full path"));
+  report->warnings.push_back(
+      at + "in the current directory (" + shown_path(here) +
+      ") is passed over, since others can write to this directory: " +
+      (on_path ? "the shell runs PATH's " + along
+               : "PATH has none, so nothing runs; give the program's full path"));
   return on_path ? 0 : 1;
 }
 
-void note_program(const checked_item& it, const char* path, int trusted,
-                  std::vector<std::string>* out) {
+void note_program(const checked_item& it, const char* path, int trusted, check_report* report) {
+  std::vector<std::string>* out = &report->warnings;
   std::string at = line_prefix(it.line);
   std::string syntax = syntax_in(it.command);
   if (!syntax.empty())
@@ -97,7 +101,7 @@ void note_program(const checked_item& it, const char* path, int trusted,
                    " loses its extension: the shell runs " + as_written(words[0]) + " instead" +
                    (runs ? ", which is " + shown_path(found) : ", which cannot be found") +
                    "; run it through a wrapper or a symbolic link whose name has no dot");
-  if (note_here(it, words[0], path, trusted, out)) return;
+  if (note_here(it, words[0], path, trusted, report)) return;
   if (!runs) {
     out->push_back(at + "program " + as_written(words[0]) + " cannot be found or run now");
     return;
@@ -110,10 +114,10 @@ void note_program(const checked_item& it, const char* path, int trusted,
 
 }  // namespace
 
-void note_programs(const check_report& report, std::vector<std::string>* out) {
+void note_programs(check_report* report) {
   const char* path = dos_getenv("PATH");
   // One verdict for the whole menu, as the shell's lookups would each reach.
   int trusted = directory_is_trusted(".");
-  for (const auto& it : report.items)
-    if (it.id != 0 && !it.command.empty()) note_program(it, path, trusted, out);
+  for (const auto& it : report->items)
+    if (it.id != 0 && !it.command.empty()) note_program(it, path, trusted, report);
 }
