@@ -119,20 +119,17 @@ key_table make_builtin() {
   return t;
 }
 
-bool starts_with(const unsigned char* bytes, size_t n, const std::string& s) {
-  return n >= s.size() && std::memcmp(bytes, s.data(), s.size()) == 0;
-}
-
 // Longest table row at the start of bytes: 1 found, 0 none, -1 the bytes are a row's prefix.
 int match_table(const key_table& t, const unsigned char* bytes, size_t n, named_key* key,
                 size_t* used) {
   size_t best = 0;
   bool prefix = false;
-  for (const key_row& r : t.rows) {
-    if (r.bytes.size() > best && starts_with(bytes, n, r.bytes)) {
-      best = r.bytes.size();
+  for (int i = 0; i < t.count; ++i) {
+    const key_row& r = t.rows[i];
+    if (r.length > best && n >= r.length && std::memcmp(bytes, r.bytes, r.length) == 0) {
+      best = r.length;
       *key = r.key;
-    } else if (n < r.bytes.size() && std::memcmp(bytes, r.bytes.data(), n) == 0) {
+    } else if (n < r.length && std::memcmp(bytes, r.bytes, n) == 0) {
       prefix = true;
     }
   }
@@ -341,10 +338,15 @@ const key_table& key_table_builtin() {
 }
 
 void key_table_add(key_table* table, const std::string& bytes, named_key key) {
-  if (bytes.size() < 2) return;  // single bytes (Backspace as DEL or ^H) are decoded directly
-  for (const key_row& r : table->rows)
-    if (r.bytes == bytes) return;
-  table->rows.push_back({bytes, key});
+  // Single bytes (Backspace as DEL or ^H) are decoded directly.
+  if (bytes.size() < 2 || bytes.size() > key_row_max || table->count == key_table_max) return;
+  for (int i = 0; i < table->count; ++i)
+    if (bytes == table->rows[i].bytes) return;
+  key_row& r = table->rows[table->count++];
+  std::memcpy(r.bytes, bytes.data(), bytes.size());
+  r.bytes[bytes.size()] = 0;
+  r.length = static_cast<unsigned char>(bytes.size());
+  r.key = key;
 }
 
 int decode_key(const unsigned char* b, size_t n, uint16_t* key, size_t* used,

@@ -60,15 +60,23 @@ enum key_modifier { mod_none = 0, mod_shift = 1, mod_alt = 2, mod_ctrl = 4 };
 // The PC value of a named key with modifiers, or 0 when the PC has no such key.
 uint16_t key_value(named_key key, int modifiers = mod_none);
 
+// Longer key strings than this are no key of any terminal in use, and are not kept.
+constexpr size_t key_row_max = 15;
+// The built-in rows and every key string terminfo names (29) fit, with room to spare.
+constexpr int key_table_max = 72;
+
 // One row of the table: the bytes a terminal sends and the key they mean.
 struct key_row {
-  std::string bytes;
-  named_key key;
+  char bytes[key_row_max + 1] = {};  // NUL-terminated
+  unsigned char length = 0;
+  named_key key = kb_none;
 };
 
-// Sequences to recognise; a terminal adds its terminfo strings to the built-in rows.
+// Sequences to recognise; a terminal adds its terminfo strings to the built-in rows. A plain
+// value with no allocation behind it.
 struct key_table {
-  std::vector<key_row> rows;
+  key_row rows[key_table_max];
+  int count = 0;
   // How bytes above 0x7F come. Always as UTF-8 first, one key per character that code page 437
   // has; with cp437_bytes (a locale that is not UTF-8) a byte that begins no UTF-8 character
   // is one code page 437 character of its own, where otherwise it is dropped.
@@ -78,7 +86,8 @@ struct key_table {
 // The fixed sequences of common terminals (xterm and VT220 in both cursor modes, rxvt, the
 // Linux console), enough for a terminal that terminfo does not know.
 const key_table& key_table_builtin();
-// Adds a row unless the bytes are empty, already known, or a single plain byte.
+// Adds a row unless the bytes are empty, already known, a single plain byte, longer than
+// key_row_max, or the table is full.
 void key_table_add(key_table* table, const std::string& bytes, named_key key);
 
 // decode_key results.
