@@ -97,8 +97,9 @@ void move_to(const console_state& c, const term_caps& caps, glyph_mode mode, int
   p->col = col;
 }
 
+// commit: the front buffer takes the cell; otherwise the output is only being priced.
 void send_cell(term_grid* g, const console_state& c, const term_caps& caps, glyph_mode mode, int i,
-               pen* p, std::string* out) {
+               bool commit, pen* p, std::string* out) {
   const screen_cell& want = c.cells[i];
   int row = i / screen_cols, col = i % screen_cols;
   move_to(c, caps, mode, row, col, p, out);
@@ -106,35 +107,39 @@ void send_cell(term_grid* g, const console_state& c, const term_caps& caps, glyp
   put_attr(out, caps, p->attr, look);
   p->attr = look;
   put_glyph(out, caps, mode, want.ch, &p->lines_on);
-  g->front[i] = want;
+  if (commit) g->front[i] = want;
   p->col = col + 1;
   if (p->col >= screen_cols) p->row = p->col = -1;
 }
 
 // Sends every cell of c that differs from what the terminal shows, in reading order, except
 // that the cell under the console cursor goes last: the cursor then needs one step back to
-// reach it, not a move from wherever the last cell was (the dissolve's flushes end so).
+// reach it, not a move from wherever the last cell was (the dissolve's flushes end so). What
+// the terminal shows is the front buffer, or with erased every cell as *erased (just after an
+// erase). Without commit the front buffer is left as it was: the output is only being priced.
 void render_cells(term_grid* g, const console_state& c, const term_caps& caps, glyph_mode mode,
-                  pen* p, std::string* out) {
+                  const screen_cell* erased, bool commit, pen* p, std::string* out) {
   int cells = shown_rows(*g) * screen_cols;
   int last = cells - 1;
   bool last_skipped = caps.last_cell_scrolls && g->rows == shown_rows(*g) && g->cols == screen_cols;
   int cursor = -1;
   if (c.row >= 0 && c.row < shown_rows(*g) && c.col >= 0 && c.col < screen_cols - 1)
     cursor = c.row * screen_cols + c.col;
+  bool known = erased || g->front_known;
   bool cursor_due = false;
   for (int i = 0; i < cells; ++i) {
-    if (g->front_known && same_look(c.cells[i], g->front[i])) continue;  // unchanged
+    const screen_cell& shown = erased ? *erased : g->front[i];
+    if (known && same_look(c.cells[i], shown)) continue;  // unchanged
     // Writing the very last cell of such a terminal would scroll the whole screen up.
     if (last_skipped && i == last) continue;
     if (i == cursor) {
       cursor_due = true;
       continue;
     }
-    send_cell(g, c, caps, mode, i, p, out);
+    send_cell(g, c, caps, mode, i, commit, p, out);
   }
-  if (cursor_due) send_cell(g, c, caps, mode, cursor, p, out);
-  g->front_known = true;
+  if (cursor_due) send_cell(g, c, caps, mode, cursor, commit, p, out);
+  if (commit) g->front_known = true;
 }
 
 int changed_cells(const term_grid& g, const console_state& c) {
@@ -156,60 +161,54 @@ int common_blank_attr(const console_state& c) {
   return best;
 }
 
-// Erases the whole terminal to blanks in attr; then only the other cells need sending.
-void render_erase(term_grid* g, const console_state& c, const term_caps& caps, int attr, pen* p,
-                  std::string* out) {
+// Erases the whole terminal to blanks in attr; then only the other cells need sending. Without
+// commit the front buffer is left as it was.
+void render_erase(term_grid* g, const console_state& c, const term_caps& caps, int attr,
+                  bool commit, pen* p, std::string* out) {
   lines_off(caps, p, out);
   int look = look_of(caps, c, attr);
   put_attr(out, caps, p->attr, look);
   p->attr = look;
   put_clear(out, caps, g->rows, g->cols);
   p->row = p->col = 0;
+  if (!commit) return;
   std::fill(g->front, g->front + screen_cells, screen_cell{' ', static_cast<unsigned char>(attr)});
   g->front_known = true;
   // The erase also covered the area beyond the grid.
   g->border = border_look(caps, c) == look ? c.border : -1;
 }
 
-// The changed cells, after an erase when that comes out shorter.
+// The changed cells, after an erase when that comes out shorter. The two are priced first,
+// without a copy of the front buffer, then the shorter is rendered for good.
 void render_grid(term_grid* g, const console_state& c, const term_caps& caps, glyph_mode mode,
                  pen* p, std::string* out) {
   int attr = common_blank_attr(c);
   int changed = 0;
   if (!erase_shows(caps, look_of(caps, c, attr)) || !can_erase_screen(caps) ||
       (changed = changed_cells(*g, c)) <= erase_trial_cells) {
-    render_cells(g, c, caps, mode, p, out);
+    render_cells(g, c, caps, mode, nullptr, true, p, out);
     return;
   }
-  if (!g->front_known) {
-    // Over an unknown screen there is nothing to diff against: the erase it is.
-    render_erase(g, c, caps, attr, p, out);
-    render_cells(g, c, caps, mode, p, out);
-    return;
-  }
-  term_grid erased = *g;
-  pen erased_pen = *p;
-  std::string erased_out;
-  render_erase(&erased, c, caps, attr, &erased_pen, &erased_out);
-  render_cells(&erased, c, caps, mode, &erased_pen, &erased_out);
-  // Over a known screen the plain diff may still be shorter, but each changed cell (all but a
-  // bottom-right one that is skipped) costs it at least a byte: with more of them than the
-  // erase took bytes it cannot be, and is not built (a blank screen after the menu, say).
-  if (changed - 1 <= static_cast<int>(erased_out.size())) {
-    term_grid diffed = *g;
-    pen diffed_pen = *p;
-    std::string diffed_out;
-    render_cells(&diffed, c, caps, mode, &diffed_pen, &diffed_out);
-    if (diffed_out.size() <= erased_out.size()) {
-      *g = diffed;
-      *p = diffed_pen;
-      *out += diffed_out;
-      return;
+  bool erase = true;
+  if (g->front_known) {
+    const screen_cell blank{' ', static_cast<unsigned char>(attr)};
+    pen erased_pen = *p;
+    std::string erased_out;
+    render_erase(g, c, caps, attr, false, &erased_pen, &erased_out);
+    render_cells(g, c, caps, mode, &blank, false, &erased_pen, &erased_out);
+    // Over a known screen the plain diff may still be shorter, but each changed cell (all but a
+    // bottom-right one that is skipped) costs it at least a byte: with more of them than the
+    // erase took bytes it cannot be, and is not priced (a blank screen after the menu, say).
+    if (changed - 1 <= static_cast<int>(erased_out.size())) {
+      pen diffed_pen = *p;
+      std::string diffed_out;
+      render_cells(g, c, caps, mode, nullptr, false, &diffed_pen, &diffed_out);
+      erase = diffed_out.size() > erased_out.size();
     }
   }
-  *g = erased;
-  *p = erased_pen;
-  *out += erased_out;
+  // Over an unknown screen there is nothing to diff against: the erase it is.
+  if (erase) render_erase(g, c, caps, attr, true, p, out);
+  render_cells(g, c, caps, mode, nullptr, true, p, out);
 }
 
 // Blanks a stretch of a row in the current colours.
