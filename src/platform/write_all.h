@@ -3,5 +3,12 @@
 #include <cstddef>
 
 // Writes all n bytes, retrying on EINTR, on partial writes and, for a non-blocking descriptor,
-// after waiting for room. Returns 0, or -1 with errno set when the descriptor fails or closes.
+// after waiting for room. A signal that ends the process, once recorded, ends the write where it
+// is, so that it is acted on even when the descriptor takes nothing more (a frozen terminal).
+// Returns 0, or -1 with errno set when the descriptor fails or closes (EINTR: abandoned for a
+// recorded signal).
 int write_all(int fd, const void* bytes, size_t n);
+// Writes all n bytes within about timeout_ms, however full the descriptor is: it is made
+// non-blocking for the write and given back its flags after. Returns 0, or -1 with errno set
+// (ETIMEDOUT: the time ran out first). Async-signal-safe, for the ways out of the process.
+int write_all_within(int fd, const void* bytes, size_t n, int timeout_ms);

@@ -27,7 +27,15 @@ int64_t terminal_now_us() {
 
 void terminal_write(const std::string& s) {
   // A terminal that is gone can show nothing more: the failure is not the caller's to handle.
-  write_all(tty.out_fd, s.data(), s.size());
+  if (!tty.closing) {
+    write_all(tty.out_fd, s.data(), s.size());
+    return;
+  }
+  // Giving the terminal back must end even when it takes no output (a stalled emulator, a line
+  // that is not hung up): each write is bounded, and one that runs out ends the writing.
+  if (tty.stuck) return;
+  if (write_all_within(tty.out_fd, s.data(), s.size(), closing_write_ms) != 0 && errno == ETIMEDOUT)
+    tty.stuck = true;
 }
 
 void terminal_read_size() {
@@ -90,6 +98,7 @@ size_t typed_ahead(int fd) {
 
 void term_close(bool blank) {
   if (!tty.open) return;
+  tty.closing = true;
   terminal_mouse_off(true);
   if (blank && grid_too_small(tty.grid)) {
     blank_small_screen();

@@ -32,7 +32,12 @@ struct terminal_state {
   std::string out;                // output of one flush, reused
   char crash_text[256] = {};      // what the crash handler writes: blank screen, cursor on
   size_t crash_len = 0;
+  bool closing = false;  // being given back: every write is bounded
+  bool stuck = false;    // a bounded write ran out of time: nothing more is written
 };
+
+// How long one write may wait on a terminal that takes no output while it is given back.
+constexpr int closing_write_ms = 250;
 
 extern terminal_state tty;
 

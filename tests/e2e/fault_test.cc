@@ -2,6 +2,8 @@
 // terminal hung up, hostile environments and children that leave the terminal in a mess.
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,6 +41,12 @@ bool reach(Fault* f, stage where) {
   return f->wait_log("a [-e0") && pty_wait_until(s, [&] { return terminal_cooked(*s); });
 }
 
+// True while the process sleeps inside write(2): /proc/PID/syscall begins with its number.
+bool blocked_writing(pid_t pid) {
+  std::string call = read_file("/proc/" + std::to_string(pid) + "/syscall");
+  return call.rfind(std::to_string(SYS_write) + " ", 0) == 0;
+}
+
 }  // namespace
 
 TEST_F(Fault, TerminatingSignalsAtEveryStageEndTheShellByThatSignal) {
@@ -63,6 +71,35 @@ TEST_F(Fault, TerminatingSignalsAtEveryStageEndTheShellByThatSignal) {
       EXPECT_EQ(std::string::npos, runs.find("a: read=")) << "the child was not ended";
       EXPECT_EQ(1, std::count(runs.begin(), runs.end(), '\n')) << "ran again: " << runs;
     }
+  }
+}
+
+// A terminal that takes no output (an emulator that stalled, a line that is not hung up): the
+// master is never read, and the menu is drawn again at every change of size until a write of
+// the shell blocks. Each signal that ends the shell still ends it, by that signal, and the
+// exchange file goes, whatever the terminal does. Nothing here reads the master.
+TEST_F(Fault, SignalsEndTheShellWhileItsTerminalTakesNoOutput) {
+  write_menu(three_items);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGUSR1}) {
+    SCOPED_TRACE(sig);
+    start();
+    ASSERT_TRUE(reach(this, at_menu)) << pty_screen(&s);
+    ASSERT_EQ(1u, exchange_files().size());
+    bool blocked = false;
+    for (int i = 0; i < 2000 && !blocked; ++i) {
+      pty_resize(&s, 25 + i % 2, 80);
+      for (int tries = 0; tries < 20 && !blocked; ++tries) {
+        usleep(1000);
+        blocked = blocked_writing(s.pid);
+      }
+    }
+    ASSERT_TRUE(blocked) << "the shell never blocked in a write";
+    kill(s.pid, sig);
+    int status = wait_ended(s.pid, 5000);
+    s.pid = -1;  // reaped here: the harness must not wait for it again
+    ASSERT_NE(-1, status) << "still running with its terminal full";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_EQ(std::vector<std::string>{}, exchange_files());
   }
 }
 
