@@ -12,6 +12,12 @@
 #include "shell/ending_signals.h"
 #include "shell/shell_state.h"
 
+namespace {
+
+constexpr int fatal_write_ms = 1000;
+
+}  // namespace
+
 void remove_exchange_file() {
   if (shell.exchange_path.empty() || !shell.exchange_created) return;
   dos_delete(shell.exchange_path.c_str());
@@ -27,8 +33,9 @@ void fatal_exit2(const char* message, const char* more) {
   // The terminal goes back to how it was found before the message, so the message is readable;
   // the screen itself is left as it is.
   console_close();
-  write_all(2, message, std::strlen(message));
-  write_all(2, more, std::strlen(more));
+  // Bounded, like every way out: a terminal that takes no output must not keep the shell.
+  write_all_within(2, message, std::strlen(message), fatal_write_ms);
+  write_all_within(2, more, std::strlen(more), fatal_write_ms);
   remove_exchange_file();
   std::fflush(stdout);
   _exit(1);

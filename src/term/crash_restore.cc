@@ -12,6 +12,7 @@
 namespace {
 
 void on_crash() {
+  if (tty.fg.away) return;  // another group's terminal: nothing of ours is on it
   if (tty.raw) tcsetattr(tty.in_fd, TCSANOW, &tty.original);
   // A terminal that takes no output must not hold the way out: nothing here waits for it for
   // long, and what it cannot take is dropped.
@@ -20,6 +21,7 @@ void on_crash() {
   mouse_off_now(tty.mouse, tty.out_fd);
   if (tty.crash_len) write_all_within(tty.out_fd, tty.crash_text, tty.crash_len, closing_write_ms);
   if (flags >= 0) fcntl(tty.out_fd, F_SETFL, flags);
+  foreground_close(tty.fg);
 }
 
 }  // namespace

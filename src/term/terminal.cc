@@ -26,6 +26,8 @@ int64_t terminal_now_us() {
 }
 
 void terminal_write(const std::string& s) {
+  // Another live group holds the terminal: what it shows is not ours to write over.
+  if (tty.fg.away) return;
   // A terminal that is gone can show nothing more: the failure is not the caller's to handle.
   if (!tty.closing) {
     write_all(tty.out_fd, s.data(), s.size());
@@ -84,9 +86,9 @@ void blank_small_screen() {
   tty.grid.attr = 0x07;
 }
 
-const console_backend terminal_backend = {term_read_key,    term_beep, term_flush,
-                                          term_key_waiting, term_pace, term_release,
-                                          term_reclaim,     term_close};
+const console_backend terminal_backend = {term_read_key,    term_beep,  term_flush,
+                                          term_key_waiting, term_pace,  term_release,
+                                          term_reclaim,     term_close, term_program_stopped};
 
 // Bytes typed before the take-over, still queued on the terminal.
 size_t typed_ahead(int fd) {
@@ -117,7 +119,8 @@ void term_close(bool blank) {
   }
   s += terminal_plain_state();
   terminal_write(s);
-  raw_leave();
+  if (!tty.fg.away) raw_leave();
+  foreground_close(tty.fg);
   term_signals_restore();
   set_crash_restore(nullptr);
   term_caps_unload();
@@ -157,9 +160,11 @@ int terminal_open_fds(int in_fd, int out_fd, std::string* error) {
   if (loaded != 0) tty.caps = term_caps_ansi();
   tty.mode = glyph_mode_for(codeset_is_utf8(), tty.caps);
   lend_open(&tty.lend, in_fd, out_fd, tty.caps);
+  foreground_open(&tty.fg, in_fd, true);
   mouse_open(&tty.mouse, mouse_supported(std::getenv("TERM"), tty.caps.mouse));
-  if (raw_enter() != 0) {
+  if (raw_enter(raw_keys) != 0) {
     *error = std::string("cannot set the terminal modes: ") + std::strerror(errno);
+    foreground_close(tty.fg);
     term_caps_unload();
     return -1;
   }
@@ -177,6 +182,10 @@ int terminal_open_fds(int in_fd, int out_fd, std::string* error) {
     terminal_write(s);
   }
   return 0;
+}
+
+void terminal_allow_suspend(bool allowed) {
+  tty.fg.suspend = allowed;
 }
 
 void terminal_use_mouse(bool wanted) {
