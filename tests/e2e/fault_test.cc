@@ -215,6 +215,63 @@ TEST_F(Fault, CtrlCAndCtrlBackslashTypedForAChildEndItsStep) {
   escape_ends_cleanly();
 }
 
+// A Ctrl+C or Ctrl+\ typed between two programs of a chain ends the step as one typed in the
+// program would: the next program is not started. The first program stops the shell and ends,
+// so the key lands while no program runs and the shell has not yet taken the terminal back;
+// the shell is continued once the key's signal waits for it.
+TEST_F(Fault, CtrlCTypedBetweenTwoProgramsEndsTheStep) {
+  static const struct {
+    const char* name;
+    const char* key;
+    int sig;
+  } cases[] = {{"Ctrl+C", "\x03", SIGINT}, {"Ctrl+\\", "\x1c", SIGQUIT}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    unlink(log_path.c_str());
+    // Alpha's program names Alpha's own id: the item would run again, and wait for a line.
+    write_menu(three_items, "a 1 5 stopparent\na 1 0 readline\n");
+    start();
+    ASSERT_TRUE(wait_menu("Alpha"));
+    pty_send(&s, "\r");
+    ASSERT_TRUE(wait_log("a [-e0")) << log();
+    ASSERT_TRUE(pty_wait_until(&s, [&] {
+      std::vector<pid_t> children = process_children(s.pid);
+      return process_state(s.pid) == 'T' && children.size() == 1 &&
+             process_state(children[0]) == 'Z';
+    })) << "the shell was not caught between two runs";
+    pty_send(&s, c.key);
+    ASSERT_TRUE(pty_wait_until(&s, [&] { return signal_pending(s.pid, c.sig); }));
+    kill(s.pid, SIGCONT);
+    ASSERT_TRUE(wait_menu("Alpha")) << pty_screen(&s) << log();
+    std::string runs = log();
+    EXPECT_EQ(1, std::count(runs.begin(), runs.end(), '\n')) << "ran again: " << runs;
+    escape_ends_cleanly();
+  }
+}
+
+// A program that gives the terminal to a group of its own that outlives it: the shell leaves
+// the terminal alone while that group lives (it reads its line in cooked mode, and nothing is
+// drawn or asked of the terminal meanwhile), then takes the terminal back and shows the menu.
+TEST_F(Fault, LiveGroupLeftInTheForegroundIsWaitedOut) {
+  write_menu("150 \"Mess\" \"mode_leaver live\"\n0 \"Gamma\"\n");
+  start();
+  ASSERT_TRUE(wait_menu("Mess"));
+  pty_send(&s, "\r");
+  ASSERT_TRUE(wait_log("mode_leaver live\n")) << log();
+  ASSERT_TRUE(pty_wait_until(&s, [&] { return process_children(s.pid).empty(); }))
+      << "the program never ended";
+  size_t mark = s.output.size();
+  pty_pump(&s, 200);
+  EXPECT_TRUE(terminal_cooked(s)) << "the terminal was set while another group held it";
+  EXPECT_EQ(0, s.mouse);
+  pty_send(&s, "for the group\r");
+  ASSERT_TRUE(wait_log("live: ")) << log();
+  EXPECT_NE(std::string::npos, log().find("live: read=for the group\n")) << log();
+  EXPECT_EQ(std::string::npos, s.output.find("Mess", mark)) << "drawn while the group held it";
+  ASSERT_TRUE(wait_menu("Mess")) << pty_screen(&s);
+  escape_ends_cleanly();
+}
+
 TEST_F(Fault, ChildKilledOutrightRunsAChainItemAgainAndAPlainItemOnce) {
   write_menu("5 \"Chain\" \"scripted_child c\"\n150 \"Plain\" \"scripted_child p\"\n",
              "c 1 0 signal 9\np 1 0 signal 9\n");
