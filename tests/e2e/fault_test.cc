@@ -156,7 +156,7 @@ TEST_F(Fault, EveryWayOutGivesTheColoursAndTheCursorBack) {
 // end it the same way, but with the terminal given back and the exchange file removed.
 TEST_F(Fault, OtherDeadlySignalsStillGiveTheTerminalBack) {
   write_menu(three_items);
-  for (int sig : {SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE}) {
+  for (int sig : {SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE, SIGRTMIN, SIGRTMAX}) {
     SCOPED_TRACE(sig);
     start();
     ASSERT_TRUE(reach(this, at_menu)) << pty_screen(&s);
