@@ -48,17 +48,19 @@ long now_ms() {
 
 }  // namespace
 
-int write_all_within(int fd, const void* bytes, size_t n, int timeout_ms) {
+int write_all_bounded(int fd, const void* bytes, size_t n, int stall_ms) {
   int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  bool made_nonblocking = flags >= 0 && !(flags & O_NONBLOCK);
+  if (made_nonblocking) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
   const char* p = static_cast<const char*>(bytes);
-  long deadline = now_ms() + timeout_ms;
+  long deadline = now_ms() + stall_ms;
   int rc = 0;
   while (n > 0) {
     ssize_t w = write(fd, p, n);
     if (w > 0) {
       p += w;
       n -= static_cast<size_t>(w);
+      deadline = now_ms() + stall_ms;  // it moves: slow is not stalled
       continue;
     }
     int e = w == 0 ? EIO : errno;
@@ -77,7 +79,7 @@ int write_all_within(int fd, const void* bytes, size_t n, int timeout_ms) {
     poll(&pfd, 1, static_cast<int>(left));
   }
   int saved = errno;
-  if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags);
+  if (made_nonblocking) fcntl(fd, F_SETFL, flags);
   errno = saved;
   return rc;
 }

@@ -8,7 +8,8 @@
 // Returns 0, or -1 with errno set when the descriptor fails or closes (EINTR: abandoned for a
 // recorded signal).
 int write_all(int fd, const void* bytes, size_t n);
-// Writes all n bytes within about timeout_ms, however full the descriptor is: it is made
-// non-blocking for the write and given back its flags after. Returns 0, or -1 with errno set
-// (ETIMEDOUT: the time ran out first). Async-signal-safe, for the ways out of the process.
-int write_all_within(int fd, const void* bytes, size_t n, int timeout_ms);
+// Writes all n bytes unless the descriptor takes nothing for stall_ms (a terminal that stalled,
+// however slow one that still moves may be): it is made non-blocking for the write and given
+// back its flags after. Returns 0, or -1 with errno set (ETIMEDOUT: it stalled). Async-signal-
+// safe, for the ways out of the process.
+int write_all_bounded(int fd, const void* bytes, size_t n, int stall_ms);

@@ -34,8 +34,8 @@ void fatal_exit2(const char* message, const char* more) {
   // the screen itself is left as it is.
   console_close();
   // Bounded, like every way out: a terminal that takes no output must not keep the shell.
-  write_all_within(2, message, std::strlen(message), fatal_write_ms);
-  write_all_within(2, more, std::strlen(more), fatal_write_ms);
+  write_all_bounded(2, message, std::strlen(message), fatal_write_ms);
+  write_all_bounded(2, more, std::strlen(more), fatal_write_ms);
   remove_exchange_file();
   std::fflush(stdout);
   _exit(1);

@@ -19,7 +19,7 @@ void on_crash() {
   int flags = fcntl(tty.out_fd, F_GETFL);
   if (flags >= 0) fcntl(tty.out_fd, F_SETFL, flags | O_NONBLOCK);
   mouse_off_now(tty.mouse, tty.out_fd);
-  if (tty.crash_len) write_all_within(tty.out_fd, tty.crash_text, tty.crash_len, closing_write_ms);
+  if (tty.crash_len) write_all_bounded(tty.out_fd, tty.crash_text, tty.crash_len, closing_write_ms);
   if (flags >= 0) fcntl(tty.out_fd, F_SETFL, flags);
   foreground_close(tty.fg);
 }

@@ -34,9 +34,10 @@ void terminal_write(const std::string& s) {
     return;
   }
   // Giving the terminal back must end even when it takes no output (a stalled emulator, a line
-  // that is not hung up): each write is bounded, and one that runs out ends the writing.
+  // that is not hung up): a write gives up once the terminal stalls, and then so does the rest.
   if (tty.stuck) return;
-  if (write_all_within(tty.out_fd, s.data(), s.size(), closing_write_ms) != 0 && errno == ETIMEDOUT)
+  if (write_all_bounded(tty.out_fd, s.data(), s.size(), closing_write_ms) != 0 &&
+      errno == ETIMEDOUT)
     tty.stuck = true;
 }
 

@@ -42,7 +42,7 @@ struct terminal_state {
   bool stuck = false;    // a bounded write ran out of time: nothing more is written
 };
 
-// How long one write may wait on a terminal that takes no output while it is given back.
+// How long a write may wait for a terminal that takes no output while it is given back.
 constexpr int closing_write_ms = 250;
 
 extern terminal_state tty;

@@ -129,20 +129,32 @@ TEST_F(TerminalEndToEnd, TooSmallShowsNoticeThenGridWhenBigAgain) {
 }
 
 TEST_F(TerminalEndToEnd, CtrlZRestoresThenRedrawsOnResume) {
-  // In the harness the shell leads its own orphaned group, so the stop is discarded by the
-  // kernel and it resumes at once: the terminal must be cooked in between and redrawn after.
-  start({"menu.asc"});
-  ASSERT_TRUE(pty_wait_text(&s, "Gamma"));
-  size_t mark = s.output.size();
-  pty_send(&s, "\x1a");
-  // The repaint on resume sends the labels again.
-  ASSERT_TRUE(
-      pty_wait_until(&s, [&] { return s.output.find("Gamma", mark) != std::string::npos; }));
-  EXPECT_NE(std::string::npos, s.output.find("\x1b[?25h", mark));  // cursor shown for the stop
-  EXPECT_TRUE(pty_wait_text(&s, "Gamma"));
-  pty_send(&s, "\x1b[B");
-  EXPECT_TRUE(bar_on(6, 0x70));
-  escape_ends_cleanly();
+  // In the harness no job control waits for a stop: the shell's group, or the group of the
+  // sh that started it (the shell then holding the terminal in a group of its own), is
+  // orphaned, so the stop is discarded by the kernel and it resumes at once: the terminal
+  // must be cooked in between and redrawn after.
+  static const struct {
+    const char* name;
+    std::vector<std::string> launcher;
+  } cases[] = {{"alone", {}}, {"started by sh", {"/bin/sh", "-c", "\"$0\" \"$@\"; echo back=$?"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShellSession::start(options({"menu.asc"}, c.launcher));
+    ASSERT_TRUE(pty_wait_text(&s, "Gamma"));
+    size_t mark = s.output.size();
+    pty_send(&s, "\x1a");
+    // The repaint on resume sends the labels again.
+    ASSERT_TRUE(wait_output("Gamma", mark));
+    EXPECT_NE(std::string::npos, s.output.find("\x1b[?25h", mark));  // cursor shown for the stop
+    EXPECT_TRUE(pty_wait_text(&s, "Gamma"));
+    pty_send(&s, "\x1b[B");
+    EXPECT_TRUE(bar_on(6, 0x70));
+    pty_send(&s, "\x1b");
+    ASSERT_TRUE(pty_wait_exit(&s)) << pty_screen(&s);
+    EXPECT_EQ(0, pty_exit_code(&s));
+    EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
+    EXPECT_EQ(menu_and_plan, list_dir(dir)) << "exchange file left";
+  }
 }
 
 TEST_F(TerminalEndToEnd, TerminatingSignalAndHangUpGiveTheTerminalBack) {
