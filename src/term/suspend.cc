@@ -8,8 +8,9 @@
 #include "term/terminal_state.h"
 
 void terminal_suspend() {
-  // A login shell has nobody to give the terminal to: Ctrl+Z does nothing there.
-  if (!tty.fg.suspend) return;
+  // A login shell has nobody to give the terminal to: Ctrl+Z does nothing there. Nor does it
+  // once the shell is to end.
+  if (!tty.fg.suspend || tty.fg.away || pending_exit_signal()) return;
   terminal_flush_now();
   terminal_mouse_off();
   std::string s = terminal_plain_state();

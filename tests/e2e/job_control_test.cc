@@ -53,6 +53,16 @@ struct JobControl : ShellSession {
            pty_wait_until(&s, [&] { return s.output.ends_with("$ "); });
   }
 
+  // Starts bash, the wrapper in it and the menu, then types Ctrl+Z: true once bash has the
+  // terminal back with the job stopped.
+  bool stopped_at_menu(const wrapper& w) {
+    start_bash();
+    if (!start_menu(w)) return false;
+    size_t mark = s.output.size();
+    pty_send(&s, "\x1a");
+    return job_stopped(mark);
+  }
+
   // Escape leaves the shell and the wrapper goes on: what it prints after the shell comes after
   // the mark, and then bash's prompt.
   void leave(const wrapper& w, size_t mark) {
@@ -72,12 +82,8 @@ TEST_F(JobControl, CtrlZAtTheMenuStopsTheWholeJobAndFgBringsItBack) {
   write_menu(menu_text);
   for (const wrapper& w : wrappers()) {
     SCOPED_TRACE(w.name);
-    start_bash();
-    ASSERT_TRUE(start_menu(w)) << pty_screen(&s);
+    ASSERT_TRUE(stopped_at_menu(w)) << pty_screen(&s);
     size_t mark = s.output.size();
-    pty_send(&s, "\x1a");
-    ASSERT_TRUE(job_stopped(mark)) << pty_screen(&s);
-    mark = s.output.size();
     ASSERT_TRUE(run_at_prompt("fg"));
     ASSERT_TRUE(wait_output("Gamma", mark)) << "not redrawn after fg";
     ASSERT_TRUE(wait_menu("Alpha")) << pty_screen(&s);
@@ -93,12 +99,8 @@ TEST_F(JobControl, BgStopsTheJobAgainUntilFg) {
   write_menu(menu_text);
   for (const wrapper& w : wrappers()) {
     SCOPED_TRACE(w.name);
-    start_bash();
-    ASSERT_TRUE(start_menu(w)) << pty_screen(&s);
+    ASSERT_TRUE(stopped_at_menu(w)) << pty_screen(&s);
     size_t mark = s.output.size();
-    pty_send(&s, "\x1a");
-    ASSERT_TRUE(job_stopped(mark)) << pty_screen(&s);
-    mark = s.output.size();
     ASSERT_TRUE(run_at_prompt("bg"));
     // Told at once (bash -b), below the prompt that bash is still reading a line at.
     ASSERT_TRUE(wait_output("Stopped", mark)) << pty_screen(&s);
