@@ -30,7 +30,8 @@ void terminal_suspend() {
 void term_program_stopped() {
   // Ctrl+Z, or an editor stopping its group: the program had the terminal, and the whole job
   // stops with it. A program stopped for reading while another group holds the terminal waits
-  // until that group is gone.
+  // until that group is gone. Once the shell is to end the program only goes on, to be told.
+  if (pending_exit_signal()) return;
   if (foreground_held(tty.fg)) {
     foreground_stop_job(&tty.fg);
   } else {
