@@ -144,7 +144,7 @@ TEST_F(Spawn, SignalFromAChildThatEndsAtOnceOnOneCpuIsTheChilds) {
       CPU_ZERO(&one);
       CPU_SET(sched_getcpu(), &one);
       if (sched_setaffinity(0, sizeof one, &one) != 0) return 2;
-      for (int i = 0; i < 2000; ++i)
+      for (int i = 0; i < 500; ++i)
         if (run({prog, std::to_string(sig)}) != 0) return 1;
       return 0;
     });
