@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -94,6 +95,9 @@ TEST_F(Fault, SignalsEndTheShellWhileItsTerminalTakesNoOutput) {
       }
     }
     ASSERT_TRUE(blocked) << "the shell never blocked in a write";
+    // Its output stopped as well (as by a terminal's XOFF), so that no write of the way out,
+    // however short, finds a little room left.
+    ASSERT_EQ(0, tcflow(s.slave, TCOOFF));
     kill(s.pid, sig);
     int status = wait_ended(s.pid, 5000);
     s.pid = -1;  // reaped here: the harness must not wait for it again
