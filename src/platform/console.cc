@@ -78,6 +78,10 @@ void console_reclaim() {
   if (con().backend) con().backend->reclaim();
 }
 
+void console_program_stopped() {
+  if (con().backend) con().backend->program_stopped();
+}
+
 void console_close() {
   if (con().backend) con().backend->close(false);
 }

@@ -25,6 +25,9 @@ struct console_backend {
   // Gives the terminal back as it was found. blank: after showing the grid, which the caller
   // has blanked, on the whole terminal whatever its size; else drawing nothing more.
   void (*close)(bool blank);
+  // The program it was handed to stopped on the terminal's request (Ctrl+Z): returns once the
+  // shell may let it go on, holding the terminal for it again.
+  void (*program_stopped)();
 };
 
 // The emulated text screen: what the shell has drawn, where the cursor is, the border colour.
@@ -51,6 +54,7 @@ int console_key_waiting();
 void console_pace(int usec);
 void console_release();
 void console_reclaim();
+void console_program_stopped();
 // Gives the terminal back as it was found, drawing nothing more: whatever the screen shows
 // stays (a fatal exit after a child leaves the child's words).
 void console_close();

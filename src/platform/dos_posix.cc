@@ -115,6 +115,9 @@ int wait_readable(int fd) {
 int posix_read(int handle, void* buffer, unsigned count) {
   for (;;) {
     ssize_t n = ::read(handle, buffer, count);
+    // A file or FIFO that always has more never waits, so a terminating signal is looked for
+    // after every read, not only when one is interrupted.
+    if (n >= 0) check_exit_signal();
     if (n >= 0) return static_cast<int>(n);
     // A directory opened by name reads as an empty file, the way DOS would refuse to read it.
     if (errno == EISDIR) return 0;

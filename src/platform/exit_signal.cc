@@ -33,9 +33,10 @@ void record_exit_signal(int sig) {
 void check_exit_signal() {
   int sig = es.signal;
   if (!sig) return;
+  // The cleanup first: it needs nothing of the terminal, which may take no more output.
+  if (es.cleanup) es.cleanup();
   // Every way out leaves the screen as the normal shutdown does, not the menu under the prompt.
   console_leave();
-  if (es.cleanup) es.cleanup();
   exit_by_signal(sig);
 }
 
@@ -48,8 +49,8 @@ void set_crash_restore(void (*fn)()) {
 }
 
 void restore_and_clean_now() {
-  if (es.crash_restore) es.crash_restore();
   if (es.cleanup) es.cleanup();
+  if (es.crash_restore) es.crash_restore();
 }
 
 void end_by_signal_now(int sig) {

@@ -7,18 +7,19 @@
 int pending_exit_signal();
 // Records sig as the terminating signal; async-signal-safe, for the handlers.
 void record_exit_signal(int sig);
-// When a terminating signal was recorded: gives the terminal back (console_leave), runs the
-// exit cleanup and ends the process by that signal. Called wherever the process waits.
+// When a terminating signal was recorded: runs the exit cleanup, gives the terminal back
+// (console_leave) and ends the process by that signal. Called wherever the process waits.
 void check_exit_signal();
 // The cleanup every end by a signal runs (the shell removes its exchange file); fn must be
 // async-signal-safe, since a crash runs it inside the handler. nullptr: none.
 void set_exit_cleanup(void (*fn)());
 // What gives the terminal back from inside a crash handler; fn must be async-signal-safe.
 void set_crash_restore(void (*fn)());
-// Gives the terminal back as a crash does and runs the cleanup, allocating nothing: for a way out
-// that can count on nothing. Async-signal-safe.
+// Removes what the cleanup removes, then gives the terminal back as a crash does, allocating
+// nothing: for a way out that can count on nothing. The cleanup comes first, so that a terminal
+// that takes no output cannot keep the exchange file behind. Async-signal-safe.
 void restore_and_clean_now();
-// For a crash handler: restores the terminal, runs the cleanup and ends the process by sig
+// For a crash handler: runs the cleanup, restores the terminal and ends the process by sig
 // with its default action (a core dump where that is the default). Async-signal-safe.
 [[noreturn]] void end_by_signal_now(int sig);
 // Ends the process by sig, with sig at its default and unblocked; only if sig is ignored from

@@ -19,6 +19,20 @@ constexpr int reap_tries = 20;
 constexpr useconds_t reap_pause_us = 5000;
 
 #ifdef __linux__
+// What /proc/PID/stat says of one process: its state and group, or false when it is gone.
+bool proc_stat_of(const std::string& pid, char* state, pid_t* group) {
+  std::string path = "/proc/" + pid + "/stat";
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // The fields wanted come within the first few dozen bytes: the command name is short.
+  char text[256];
+  ssize_t n = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (n <= 0) return false;
+  text[n] = '\0';
+  return proc_stat_parse(text, state, group) == 0;
+}
+
 bool all_digits(const char* s) {
   for (; *s; ++s)
     if (*s < '0' || *s > '9') return false;
@@ -28,23 +42,19 @@ bool all_digits(const char* s) {
 // What /proc says of group pgid: 1 a live member, 0 only zombies, -1 no member seen (no
 // /proc, or one that hides other users' processes), so it cannot tell.
 int proc_group_members(pid_t pgid) {
+  char state = 0;
+  pid_t group = 0;
+  // Most often the leader still lives: one file answers, not the whole table.
+  if (proc_stat_of(std::to_string(pgid), &state, &group) && group == pgid && state != 'Z' &&
+      state != 'X')
+    return 1;
   DIR* dir = opendir("/proc");
   if (!dir) return -1;
   int result = -1;
   while (dirent* e = readdir(dir)) {
     if (!all_digits(e->d_name)) continue;
-    std::string path = std::string("/proc/") + e->d_name + "/stat";
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;  // gone meanwhile
-    // The fields wanted come within the first few dozen bytes: the command name is short.
-    char text[256];
-    ssize_t n = read(fd, text, sizeof text - 1);
-    close(fd);
-    if (n <= 0) continue;
-    text[n] = '\0';
-    char state = 0;
-    pid_t group = 0;
-    if (proc_stat_parse(text, &state, &group) != 0 || group != pgid) continue;
+    // A process gone meanwhile is no member.
+    if (!proc_stat_of(e->d_name, &state, &group) || group != pgid) continue;
     if (state != 'Z' && state != 'X') {
       result = 1;
       break;

@@ -43,12 +43,24 @@ void on_child(int) {}
 // The child being waited for, so its own signals to the shell are told apart.
 volatile sig_atomic_t waited_child = 0;
 
+// A Ctrl-C or Ctrl-\ typed while no program of the shell was alive, for the next one.
+volatile sig_atomic_t typed_interrupt = 0;
+
+// Whether the child still runs (or is stopped): not ended, reaped or not.
+bool child_alive(pid_t pid) {
+  siginfo_t info{};
+  return pid > 0 &&
+         waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == 0;
+}
+
 // Ctrl-C and Ctrl-\ typed on the terminal reach the whole foreground group and are the child's,
 // as is a SIGINT or SIGQUIT the child sends its group or the shell; one sent to the shell by any
 // other process (kill) asks it to end, like SIGTERM. The kernel marks the terminal's signals
 // SI_KERNEL; those sent by a process carry a code of 0 or below and the sender's pid.
 void on_interrupt(int sig, siginfo_t* info, void*) {
-  if (info && info->si_code <= 0 && info->si_pid != waited_child) record_exit_signal(sig);
+  if (info && info->si_code > 0) return note_typed_interrupt();
+  if (info && info->si_pid != waited_child) record_exit_signal(sig);
 }
 
 // What the shell changes while a child runs, and puts back afterwards.
@@ -68,10 +80,11 @@ void enter_wait(wait_guard* g) {
   interrupt.sa_flags = SA_SIGINFO;
   sigaction(SIGINT, &interrupt, &g->old_int);
   sigaction(SIGQUIT, &interrupt, &g->old_quit);
+  // A stop wakes the wait too: the shell follows a program stopped with Ctrl+Z.
   struct sigaction chld {};
   chld.sa_handler = on_child;
   sigemptyset(&chld.sa_mask);
-  chld.sa_flags = SA_NOCLDSTOP;
+  chld.sa_flags = 0;
   sigaction(SIGCHLD, &chld, &g->old_chld);
   sigset_t block;
   fill_waitable_signals(&block);
@@ -150,9 +163,17 @@ bool time_left(const timespec& deadline, timespec* left) {
   return left->tv_sec >= 0;
 }
 
-// Waits for the child alone; a stop or a continue is not an end (no WUNTRACED). A terminating
-// signal recorded for the shell is passed to the child once; from then on the child has
-// child_grace_ms to end, and a child still running after that is left (-1).
+// Whether a stop is one the terminal asked for: Ctrl+Z (SIGTSTP, also as an editor stops its
+// whole group), or a read or write from the background. A SIGSTOP is whoever sent it's to end.
+bool stopped_by_terminal(int status) {
+  return WIFSTOPPED(status) && WSTOPSIG(status) != SIGSTOP;
+}
+
+// Waits for the child alone; a stop is not an end. A stop the terminal asked for is followed:
+// the console stops the shell's job too, and once the job holds the terminal again the child's
+// group is continued. A terminating signal recorded for the shell is passed to the child once;
+// from then on the child has child_grace_ms to end, and a child still running after that is
+// left (-1).
 int wait_child(pid_t pid, const sigset_t& wait_mask) {
   bool passed = false;
   timespec deadline{};
@@ -164,7 +185,14 @@ int wait_child(pid_t pid, const sigset_t& wait_mask) {
       deadline = monotonic_after(child_grace_ms);
     }
     int status = 0;
-    pid_t r = waitpid(pid, &status, WNOHANG);
+    pid_t r = waitpid(pid, &status, WNOHANG | WUNTRACED);
+    if (r == pid && stopped_by_terminal(status)) {
+      console_program_stopped();
+      // The group the shell and its programs share: the program and whatever it started.
+      kill(0, SIGCONT);
+      continue;
+    }
+    if (r == pid && WIFSTOPPED(status)) continue;
     if (r == pid) return run_status(status);
     if (r < 0 && errno != EINTR) return -1;
     if (r != 0) continue;
@@ -175,6 +203,20 @@ int wait_child(pid_t pid, const sigset_t& wait_mask) {
 }
 
 }  // namespace
+
+void note_typed_interrupt() {
+  if (!child_alive(waited_child)) typed_interrupt = 1;
+}
+
+int take_typed_interrupt() {
+  int typed = typed_interrupt;
+  typed_interrupt = 0;
+  return typed;
+}
+
+void forget_typed_interrupt() {
+  typed_interrupt = 0;
+}
 
 int run_and_wait(const char* program, char* const* argv, lookup_memory* lookups) {
   if (!arguments_fit(argv)) return -1;
@@ -188,12 +230,18 @@ int run_and_wait(const char* program, char* const* argv, lookup_memory* lookups)
   console_release();
   pid_t pid = -1;
   int status = -1;
-  if (spawn_child(path, argv, &pid) == 0) {
+  // A Ctrl-C or Ctrl-\ typed since the last program ended is this one's: it is not started, and
+  // the run reads as stopped by it. Nor is one started once the shell is to end.
+  if (take_typed_interrupt()) {
+    status = run_status_interrupted;
+  } else if (!pending_exit_signal() && spawn_child(path, argv, &pid) == 0) {
     waited_child = pid;
     status = wait_child(pid, wait_mask);
     take_pending_interrupt();
     waited_child = 0;
   }
+  // The Ctrl-C that stopped the program may have reached the shell too: it is spent.
+  if (status == run_status_interrupted) forget_typed_interrupt();
   // Raw again before the shell's own SIGINT handler returns: from then on Ctrl-C is a key.
   console_reclaim();
   leave_wait(guard);

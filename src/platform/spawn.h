@@ -11,3 +11,13 @@ constexpr int run_status_interrupted = 256;
 // started, else the exit code plus 256 x how the child ended (1: SIGINT or SIGQUIT), or 512 +
 // the signal number for any other signal.
 int run_and_wait(const char* program, char* const* argv, lookup_memory* lookups = nullptr);
+
+// A Ctrl-C or Ctrl-\ typed on the terminal reached the shell (SI_KERNEL): while a program runs
+// it is the program's, but one typed between two programs, when none is alive, is the next
+// one's: run_and_wait then starts nothing and returns run_status_interrupted. For the handlers:
+// async-signal-safe.
+void note_typed_interrupt();
+// 1 once for an interrupt noted and not yet taken, else 0.
+int take_typed_interrupt();
+// Forgets a noted interrupt: one typed before a choice from the menu belongs to no run of it.
+void forget_typed_interrupt();

@@ -7,11 +7,22 @@
 #include <initializer_list>
 
 #include "platform/exit_signal.h"
+#include "platform/spawn.h"
 #include "shell/exchange_file.h"
 
 namespace {
 
 void on_exit_signal(int sig) {
+  record_exit_signal(sig);
+}
+
+// Ctrl+C and Ctrl+\ typed on the terminal reach the shell only where the menu is not reading
+// keys (between two programs of a chain, say): they are the next program's, never the shell's
+// end. Sent by another process, SIGINT ends the shell as SIGTERM does, and SIGQUIT as the other
+// ending signals do.
+void on_interrupt(int sig, siginfo_t* info, void*) {
+  if (info && info->si_code > 0) return note_typed_interrupt();
+  if (sig == SIGQUIT) return exit_signal_arrived(sig);
   record_exit_signal(sig);
 }
 
@@ -36,15 +47,21 @@ void handle(int sig, void (*fn)(int), int flags) {
 void install_signal_handlers() {
   set_exit_cleanup(exchange_file_cleanup);
   // No SA_RESTART: a blocked read or wait must return so the shell can notice the signal.
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) handle(sig, on_exit_signal, 0);
+  for (int sig : {SIGTERM, SIGHUP}) handle(sig, on_exit_signal, 0);
+  for (int sig : {SIGINT, SIGQUIT}) {
+    struct sigaction sa {};
+    sa.sa_sigaction = on_interrupt;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_SIGINFO;
+    sigaction(sig, &sa, nullptr);
+  }
   // The shell's own faults end it at once, with the terminal given back.
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP})
     handle(sig, on_crash, SA_RESETHAND);
   // Every other signal whose default ends the process ends the shell with its own status and
   // core dump, after the terminal is given back and the exchange file removed: at once at the
   // menu, and like SIGTERM while a child runs (the child told and waited for first).
-  for (int sig :
-       {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE})
+  for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE})
     handle(sig, on_other_ending, 0);
 #ifdef SIGPOLL
   handle(SIGPOLL, on_other_ending, 0);

@@ -16,6 +16,8 @@
 namespace {
 
 constexpr char no_memory[] = "not enough memory";
+// Bounded, like every way out: a terminal that takes no output must not keep the shell.
+constexpr int fatal_write_ms = 1000;
 
 // Set aside at the start and given back when memory runs out: giving the terminal back builds
 // a few short strings of its own.
@@ -32,7 +34,7 @@ void on_out_of_memory() {
   }
   // The way out itself ran out: end the way a crash does, which allocates nothing.
   restore_and_clean_now();
-  write_all(2, no_memory, std::strlen(no_memory));
+  write_all_bounded(2, no_memory, std::strlen(no_memory), fatal_write_ms);
   _exit(1);
 }
 
@@ -52,8 +54,8 @@ void fatal_exit2(const char* message, const char* more) {
   // The terminal goes back to how it was found before the message, so the message is readable;
   // the screen itself is left as it is.
   console_close();
-  write_all(2, message, std::strlen(message));
-  write_all(2, more, std::strlen(more));
+  write_all_bounded(2, message, std::strlen(message), fatal_write_ms);
+  write_all_bounded(2, more, std::strlen(more), fatal_write_ms);
   remove_exchange_file();
   std::fflush(stdout);
   _exit(1);

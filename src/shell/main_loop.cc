@@ -8,6 +8,7 @@
 #include "chain/runner.h"
 #include "platform/console.h"
 #include "platform/exit_signal.h"
+#include "platform/spawn.h"
 #include "screen/banner.h"
 #include "screen/choose.h"
 #include "screen/menu_box.h"
@@ -44,13 +45,18 @@ int shell_main(int argc, char** argv) {
     fatal_exit(error.c_str());
   }
   terminal_use_mouse(shell.mouse);
+  // A login shell (its name begins with -, as login, su -l and sshd start it) is the session:
+  // there is no shell above it to give the terminal to, so Ctrl+Z stops nothing.
+  terminal_allow_suspend(!(argc > 0 && argv[0] && argv[0][0] == '-'));
   main_loop(first);
   shutdown_shell();
   return 0;
 }
 
 int run_choice(menu_item* chosen, int64_t (*clock_us)()) {
-  // A new record for every choice: the chain flag and where programs were found start afresh.
+  // A new record for every choice: the chain flag and where programs were found start afresh,
+  // and a Ctrl+C typed on the way back to the menu is no interrupt of this choice.
+  forget_typed_interrupt();
   chain_choice choice;
   choice.exchange_path = shell.exchange_path;
   choice.clock_us = clock_us;

@@ -1,21 +1,27 @@
 // What a crash leaves: the terminal's settings and a blank screen, written from the handler.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/exit_signal.h"
+#include "platform/write_all.h"
 #include "term/terminal_state.h"
 
 namespace {
 
 void on_crash() {
+  if (tty.fg.away) return;  // another group's terminal: nothing of ours is on it
   if (tty.raw) tcsetattr(tty.in_fd, TCSANOW, &tty.original);
+  // A terminal that takes no output must not hold the way out: nothing here waits for it for
+  // long, and what it cannot take is dropped.
+  int flags = fcntl(tty.out_fd, F_GETFL);
+  if (flags >= 0) fcntl(tty.out_fd, F_SETFL, flags | O_NONBLOCK);
   mouse_off_now(tty.mouse, tty.out_fd);
-  if (tty.crash_len) {
-    ssize_t ignored = write(tty.out_fd, tty.crash_text, tty.crash_len);
-    (void)ignored;
-  }
+  if (tty.crash_len) write_all_bounded(tty.out_fd, tty.crash_text, tty.crash_len, closing_write_ms);
+  if (flags >= 0) fcntl(tty.out_fd, F_SETFL, flags);
+  foreground_close(tty.fg);
 }
 
 }  // namespace

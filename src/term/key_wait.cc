@@ -62,8 +62,8 @@ int terminal_pull(int64_t usec) {
 namespace {
 
 // The next complete key or mouse report, or -1. A report counts only while reporting is on and
-// the grid is showing (not the too-small notice). Ctrl+Z suspends here and never reaches the
-// menu; Ctrl+C is a key like any other (raw mode sends no signal for it).
+// the grid is showing (not the too-small notice). Ctrl+Z suspends here (does nothing in a login
+// shell) and never reaches the menu; Ctrl+C is a key like any other (raw mode sends no signal).
 int settle_key() {
   for (;;) {
     int key = input_key(&tty.in, tty.caps.keys, terminal_now_us());
@@ -97,11 +97,17 @@ void ring_bell() {
   terminal_flush_now(bell.c_str());
 }
 
+// The picture or the menu is shown: keys are read as keys again, Ctrl+C among them.
+void at_menu() {
+  raw_enter(raw_keys);
+}
+
 }  // namespace
 
 // While the notice hides the menu no key may move or run what the user cannot see: only Escape
 // (the user is never trapped) and Ctrl+Z (in settle_key) do anything; every other key beeps.
 int term_read_key() {
+  at_menu();
   for (;;) {
     int key = next_key();
     if (key == key_escape || !grid_too_small(tty.grid)) return key;
@@ -110,15 +116,18 @@ int term_read_key() {
 }
 
 void term_beep() {
+  at_menu();
   ring_bell();
 }
 
 void term_flush() {
+  at_menu();
   terminal_mouse_off();
   terminal_flush_now();
 }
 
 int term_key_waiting() {
+  at_menu();
   terminal_mouse_off();
   terminal_service_events();
   if (input_kept(tty.in)) return 1;
@@ -130,6 +139,7 @@ int term_key_waiting() {
 }
 
 void term_pace(int usec) {
+  at_menu();
   terminal_mouse_off();
   terminal_flush_now();
   int64_t end = terminal_now_us() + std::max(usec, 0);

@@ -1,6 +1,7 @@
 // The terminal lent to a child and taken back: clicks quieted first, the menu colours and a
 // visible cursor for the child, cooked modes; raw again afterwards with the screen unknown.
 #include "platform/console.h"
+#include "term/foreground.h"
 #include "term/resize_and_stop.h"
 #include "term/terminal_state.h"
 
@@ -37,13 +38,18 @@ void term_release() {
   terminal_write(s);
   tty.grid.attr = look;
   raw_leave();
-  term_signals_default_stop();
+  term_signals_ignore_stop();
 }
 
 void term_reclaim() {
-  lend_take_back(&tty.lend, tty.in_fd, tty.out_fd, console_grid());
-  raw_enter();
+  // Nothing is set or sent while a group the child left holds the terminal; a terminating
+  // signal ends the wait for it, and the shell then ends without touching the terminal.
+  foreground_reclaim(&tty.fg);
   term_signals_install();
+  term_forget_continue();  // the shell's own stop with a program, or a continue it sent itself
+  if (tty.fg.away) return;
+  lend_take_back(&tty.lend, tty.in_fd, tty.out_fd, console_grid());
+  raw_enter(raw_between);
   terminal_read_size();
   grid_invalidate(&tty.grid);  // the child drew over our screen
 }

@@ -1,32 +1,12 @@
-// The terminal lent to a child and taken back: the foreground group, file flags, modes.
+// The terminal lent to a child and taken back: file flags, modes, the screen it left.
 #include "term/lending.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 
-#include "platform/process_group.h"
 #include "term/mouse_mode.h"
-
-namespace {
-
-// Gives the foreground back to our process group; nothing when fd is not our controlling
-// terminal or the group holding it has a live member.
-void foreground_take_back(int fd) {
-  pid_t ours = getpgrp();
-  pid_t holder = tcgetpgrp(fd);
-  if (holder <= 0 || holder == ours || process_group_live(holder)) return;
-  sigset_t ttou, was;
-  sigemptyset(&ttou);
-  sigaddset(&ttou, SIGTTOU);
-  sigprocmask(SIG_BLOCK, &ttou, &was);  // a background group may set it only with SIGTTOU held
-  tcsetpgrp(fd, ours);
-  sigprocmask(SIG_SETMASK, &was, nullptr);
-}
-
-}  // namespace
 
 void lend_open(lend_state* h, int in_fd, int out_fd, const term_caps& caps) {
   *h = lend_state{};
@@ -43,7 +23,6 @@ bool lend_screen_changed(const lend_state& h, const console_state& c) {
 }
 
 void lend_take_back(lend_state* h, int in_fd, int out_fd, const console_state& c) {
-  foreground_take_back(in_fd);
   // Standard input and output may be separate opens of the terminal, each with its own flags.
   if (h->in_flags >= 0) fcntl(in_fd, F_SETFL, h->in_flags);
   if (h->out_flags >= 0) fcntl(out_fd, F_SETFL, h->out_flags);

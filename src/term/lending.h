@@ -1,6 +1,6 @@
 // Lending the terminal to a child and taking it back: what a child may leave changed (the
-// foreground process group, the descriptors' file flags, a full-screen program's modes), and
-// whether the screen it left is still showing.
+// descriptors' file flags, a full-screen program's modes), and whether the screen it left is
+// still showing. The foreground group a child may leave is foreground.h's.
 #pragma once
 #include <string>
 
@@ -26,12 +26,9 @@ void lend_open(lend_state* h, int in_fd, int out_fd, const term_caps& caps);
 // program straight to the next (a hand-over of the chain) the screen stays as the first left
 // it, as on the PC, where only what the shell drew would have changed it. True otherwise.
 bool lend_screen_changed(const lend_state& h, const console_state& c);
-// After a child, before raw mode is set again: takes the foreground back from a group with no
-// live member (a child that gave the terminal to a group of its own, as a job-control shell
-// does, and died without giving it back leaves us in the background, where every terminal call
-// fails or stops us; a live group, the user's shell after a bg, keeps it), restores the file flags
-// (a child may have left standard input non-blocking, which breaks the next child's reads) and
-// notes the grid as the child's screen.
+// After a child, once the shell holds the terminal again and before raw mode is set: restores
+// the file flags (a child may have left standard input non-blocking, which breaks the next
+// child's reads) and notes the grid as the child's screen.
 void lend_take_back(lend_state* h, int in_fd, int out_fd, const console_state& c);
 // Before the shell draws again: appends what undoes the last child's modes, once per child (a
 // hand-over leaves the next program the screen as it is), and forgets the child's screen.

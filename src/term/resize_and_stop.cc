@@ -1,4 +1,4 @@
-// Recording handlers for SIGWINCH, SIGTSTP and SIGCONT, and stopping the process on request.
+// Recording handlers for SIGWINCH, SIGTSTP and SIGCONT, and stopping the process group on request.
 #include "term/resize_and_stop.h"
 
 #include <signal.h>
@@ -69,8 +69,8 @@ void term_signals_restore() {
   rs.saved = false;
 }
 
-void term_signals_default_stop() {
-  signal(SIGTSTP, SIG_DFL);
+void term_signals_ignore_stop() {
+  signal(SIGTSTP, SIG_IGN);
 }
 
 int term_take_resize() {
@@ -91,18 +91,23 @@ void term_signals_add(sigset_t* set) {
   for (int sig : {SIGWINCH, SIGTSTP, SIGCONT}) sigaddset(set, sig);
 }
 
-void term_stop_self() {
+void term_stop_group(int sig) {
   struct sigaction old;
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
-  sigaction(SIGTSTP, &dfl, &old);
+  sigaction(sig, &dfl, &old);
   sigset_t set, was;
   sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
+  sigaddset(&set, sig);
   sigprocmask(SIG_UNBLOCK, &set, &was);
-  raise(SIGTSTP);  // stops here until SIGCONT (an orphaned group discards it: we go on)
+  // The whole group stops here until SIGCONT (an orphaned group discards it: we go on).
+  kill(0, sig);
   sigprocmask(SIG_SETMASK, &was, nullptr);
-  sigaction(SIGTSTP, &old, nullptr);
+  sigaction(sig, &old, nullptr);
   rs.continued = 0;  // this resumption is handled by the caller
+}
+
+void term_forget_continue() {
+  rs.continued = 0;
 }

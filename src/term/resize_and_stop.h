@@ -11,8 +11,9 @@ void term_signals_reset();
 void term_signals_install();
 // Puts back the dispositions found at the first install.
 void term_signals_restore();
-// SIGTSTP back to its default, so a child stopped with Ctrl+Z stops the whole foreground group.
-void term_signals_default_stop();
+// SIGTSTP ignored while a program runs: Ctrl+Z stops the program, and the shell follows once it
+// has seen it stopped (an editor's stop of its whole group included).
+void term_signals_ignore_stop();
 // Each returns 1 once per recorded signal (and clears it), else 0.
 int term_take_resize();
 int term_take_stop();
@@ -21,5 +22,8 @@ int term_take_continue();
 int term_events_pending();
 // Adds the signals these handlers record to set.
 void term_signals_add(sigset_t* set);
-// Stops the process as the default SIGTSTP would; returns once it has been continued.
-void term_stop_self();
+// Stops the process group by sig (SIGTSTP or SIGTTOU), at its default for the while, as a
+// job's stop does; returns once the process has been continued.
+void term_stop_group(int sig);
+// Forgets a recorded SIGCONT: the shell continued its own group, or was continued with it.
+void term_forget_continue();

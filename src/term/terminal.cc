@@ -26,8 +26,19 @@ int64_t terminal_now_us() {
 }
 
 void terminal_write(const std::string& s) {
+  // Another live group holds the terminal: what it shows is not ours to write over.
+  if (tty.fg.away) return;
   // A terminal that is gone can show nothing more: the failure is not the caller's to handle.
-  write_all(tty.out_fd, s.data(), s.size());
+  if (!tty.closing) {
+    write_all(tty.out_fd, s.data(), s.size());
+    return;
+  }
+  // Giving the terminal back must end even when it takes no output (a stalled emulator, a line
+  // that is not hung up): a write gives up once the terminal stalls, and then so does the rest.
+  if (tty.stuck) return;
+  if (write_all_bounded(tty.out_fd, s.data(), s.size(), closing_write_ms) != 0 &&
+      errno == ETIMEDOUT)
+    tty.stuck = true;
 }
 
 void terminal_read_size() {
@@ -77,9 +88,9 @@ void blank_screen() {
   tty.grid.attr = attr_default;
 }
 
-const console_backend terminal_backend = {term_read_key,    term_beep, term_flush,
-                                          term_key_waiting, term_pace, term_release,
-                                          term_reclaim,     term_close};
+const console_backend terminal_backend = {term_read_key,    term_beep,  term_flush,
+                                          term_key_waiting, term_pace,  term_release,
+                                          term_reclaim,     term_close, term_program_stopped};
 
 // Bytes typed before the take-over, still queued on the terminal.
 size_t typed_ahead(int fd) {
@@ -91,6 +102,7 @@ size_t typed_ahead(int fd) {
 
 void term_close(bool blank) {
   if (!tty.open) return;
+  tty.closing = true;
   terminal_mouse_off(true);
   if (blank) blank_screen();
   // What undoes a child's modes repaints nothing, but leaving the alternate screen also puts
@@ -105,7 +117,8 @@ void term_close(bool blank) {
   }
   s += terminal_plain_state();
   terminal_write(s);
-  raw_leave();
+  if (!tty.fg.away) raw_leave();
+  foreground_close(tty.fg);
   term_signals_restore();
   set_crash_restore(nullptr);
   term_caps_unload();
@@ -149,12 +162,14 @@ int terminal_open_fds(int in_fd, int out_fd, std::string* error) {
   tty.mode = glyph_mode_for(utf8, tty.caps);
   tty.caps.keys.cp437_bytes = !utf8;
   lend_open(&tty.lend, in_fd, out_fd, tty.caps);
+  foreground_open(&tty.fg, in_fd, true);
   mouse_open(
       &tty.mouse,
       mouse_supported(std::getenv("TERM"), tty.caps.mouse, std::getenv("STY"), std::getenv("TMUX")),
       mouse_reset_for(tty.caps));
-  if (raw_enter() != 0) {
+  if (raw_enter(raw_keys) != 0) {
     *error = std::string("cannot set the terminal modes: ") + std::strerror(errno);
+    foreground_close(tty.fg);
     term_caps_unload();
     return -1;
   }
@@ -172,6 +187,10 @@ int terminal_open_fds(int in_fd, int out_fd, std::string* error) {
     terminal_write(s);
   }
   return 0;
+}
+
+void terminal_allow_suspend(bool allowed) {
+  tty.fg.suspend = allowed;
 }
 
 void terminal_use_mouse(bool wanted) {

@@ -11,3 +11,6 @@ int terminal_open_fds(int in_fd, int out_fd, std::string* error);
 // Whether the menu takes clicks where the terminal reports them (it does unless told not to);
 // for after terminal_open_fds.
 void terminal_use_mouse(bool wanted);
+// Whether Ctrl+Z may stop the shell's job (it may unless told not to: a login shell has nobody
+// to give the terminal to); for after terminal_open_fds.
+void terminal_allow_suspend(bool allowed);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "term/caps.h"
+#include "term/foreground.h"
 #include "term/glyph.h"
 #include "term/grid.h"
 #include "term/input.h"
@@ -17,10 +18,14 @@
 
 // The backend's hold on the terminal; it exists once because a process has one console.
 // terminal_open_fds starts it afresh.
+// Raw settings for reading the menu's keys, and for the moments between two programs.
+enum raw_kind { raw_keys, raw_between };
+
 struct terminal_state {
   bool open = false;
-  bool raw = false;  // raw settings are in force
-  int in_fd = -1;    // the terminal's descriptors: keys come from in_fd, output goes to out_fd
+  bool raw = false;            // raw settings are in force
+  raw_kind raw_as = raw_keys;  // which of them
+  int in_fd = -1;  // the terminal's descriptors: keys come from in_fd, output goes to out_fd
   int out_fd = -1;
   termios original{};             // the settings found at open, restored on every way out
   term_caps caps;                 // what to send it and what its keys send
@@ -29,10 +34,16 @@ struct terminal_state {
   input_queue in;                 // bytes read but not yet taken as keys
   lend_state lend;                // what a child may change, and the screen it left
   mouse_state mouse;              // click reports: whether there are any, whether on now
+  foreground_state fg;            // the foreground group: the shell's own, or held elsewhere
   std::string out;                // output of one flush, reused
   char crash_text[256] = {};      // what the crash handler writes: blank screen, cursor on
   size_t crash_len = 0;
+  bool closing = false;  // being given back: every write is bounded
+  bool stuck = false;    // a bounded write ran out of time: nothing more is written
 };
+
+// How long a write may wait for a terminal that takes no output while it is given back.
+constexpr int closing_write_ms = 250;
 
 extern terminal_state tty;
 
@@ -48,13 +59,16 @@ std::string terminal_plain_state();
 // Click reports off (always: also when we did not turn them on); 1 when they were on.
 int terminal_mouse_off(bool always = false);
 
-// raw_mode.cc: 0, or -1 with errno set; both safe to call twice.
-int raw_enter();
+// raw_mode.cc: 0, or -1 with errno set; both safe to call twice, and raw_enter to change kind.
+int raw_enter(raw_kind kind = raw_keys);
 void raw_leave();
 
 // suspend.cc: stopping on Ctrl+Z and coming back, and what the signal handlers recorded.
 void terminal_suspend();
 void terminal_service_events();
+// The backend's answer to a program stopped on the terminal's request (Ctrl+Z, or a read from
+// the background): the job stopped with it, or the group holding the terminal waited out.
+void term_program_stopped();
 
 // key_wait.cc: waits up to usec (-1: without end) for input and takes what is there. Returns 1
 // when bytes came, 0 on time-out or end of input, -1 when a signal interrupted the wait.

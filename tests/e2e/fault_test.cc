@@ -2,6 +2,9 @@
 // terminal hung up, hostile environments and children that leave the terminal in a mess.
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,6 +42,12 @@ bool reach(Fault* f, stage where) {
   return f->wait_log("a [-e0") && pty_wait_until(s, [&] { return terminal_cooked(*s); });
 }
 
+// True while the process sleeps inside write(2): /proc/PID/syscall begins with its number.
+bool blocked_writing(pid_t pid) {
+  std::string call = read_file("/proc/" + std::to_string(pid) + "/syscall");
+  return call.rfind(std::to_string(SYS_write) + " ", 0) == 0;
+}
+
 }  // namespace
 
 TEST_F(Fault, TerminatingSignalsAtEveryStageEndTheShellByThatSignal) {
@@ -63,6 +72,38 @@ TEST_F(Fault, TerminatingSignalsAtEveryStageEndTheShellByThatSignal) {
       EXPECT_EQ(std::string::npos, runs.find("a: read=")) << "the child was not ended";
       EXPECT_EQ(1, std::count(runs.begin(), runs.end(), '\n')) << "ran again: " << runs;
     }
+  }
+}
+
+// A terminal that takes no output (an emulator that stalled, a line that is not hung up): the
+// master is never read, and the menu is drawn again at every change of size until a write of
+// the shell blocks. Each signal that ends the shell still ends it, by that signal, and the
+// exchange file goes, whatever the terminal does. Nothing here reads the master.
+TEST_F(Fault, SignalsEndTheShellWhileItsTerminalTakesNoOutput) {
+  write_menu(three_items);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGUSR1}) {
+    SCOPED_TRACE(sig);
+    start();
+    ASSERT_TRUE(reach(this, at_menu)) << pty_screen(&s);
+    ASSERT_EQ(1u, exchange_files().size());
+    bool blocked = false;
+    for (int i = 0; i < 2000 && !blocked; ++i) {
+      pty_resize(&s, 25 + i % 2, 80);
+      for (int tries = 0; tries < 20 && !blocked; ++tries) {
+        usleep(1000);
+        blocked = blocked_writing(s.pid);
+      }
+    }
+    ASSERT_TRUE(blocked) << "the shell never blocked in a write";
+    // Its output stopped as well (as by a terminal's XOFF), so that no write of the way out,
+    // however short, finds a little room left.
+    ASSERT_EQ(0, tcflow(s.slave, TCOOFF));
+    kill(s.pid, sig);
+    int status = wait_ended(s.pid, 5000);
+    s.pid = -1;  // reaped here: the harness must not wait for it again
+    ASSERT_NE(-1, status) << "still running with its terminal full";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_EQ(std::vector<std::string>{}, exchange_files());
   }
 }
 
@@ -119,7 +160,7 @@ TEST_F(Fault, EveryWayOutGivesTheColoursAndTheCursorBack) {
 // end it the same way, but with the terminal given back and the exchange file removed.
 TEST_F(Fault, OtherDeadlySignalsStillGiveTheTerminalBack) {
   write_menu(three_items);
-  for (int sig : {SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE}) {
+  for (int sig : {SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE, SIGRTMIN, SIGRTMAX}) {
     SCOPED_TRACE(sig);
     start();
     ASSERT_TRUE(reach(this, at_menu)) << pty_screen(&s);
@@ -175,6 +216,63 @@ TEST_F(Fault, CtrlCAndCtrlBackslashTypedForAChildEndItsStep) {
   pty_send(&s, "\x1c");
   ASSERT_TRUE(wait_menu("Alpha")) << pty_screen(&s) << log();
   EXPECT_EQ("a [-e0" + path + "]\nb [-e1" + path + "]\na [-e3" + path + "]\n", log());
+  escape_ends_cleanly();
+}
+
+// A Ctrl+C or Ctrl+\ typed between two programs of a chain ends the step as one typed in the
+// program would: the next program is not started. The first program stops the shell and ends,
+// so the key lands while no program runs and the shell has not yet taken the terminal back;
+// the shell is continued once the key's signal waits for it.
+TEST_F(Fault, CtrlCTypedBetweenTwoProgramsEndsTheStep) {
+  static const struct {
+    const char* name;
+    const char* key;
+    int sig;
+  } cases[] = {{"Ctrl+C", "\x03", SIGINT}, {"Ctrl+\\", "\x1c", SIGQUIT}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    unlink(log_path.c_str());
+    // Alpha's program names Alpha's own id: the item would run again, and wait for a line.
+    write_menu(three_items, "a 1 5 stopparent\na 1 0 readline\n");
+    start();
+    ASSERT_TRUE(wait_menu("Alpha"));
+    pty_send(&s, "\r");
+    ASSERT_TRUE(wait_log("a [-e0")) << log();
+    ASSERT_TRUE(pty_wait_until(&s, [&] {
+      std::vector<pid_t> children = process_children(s.pid);
+      return process_state(s.pid) == 'T' && children.size() == 1 &&
+             process_state(children[0]) == 'Z';
+    })) << "the shell was not caught between two runs";
+    pty_send(&s, c.key);
+    ASSERT_TRUE(pty_wait_until(&s, [&] { return signal_pending(s.pid, c.sig); }));
+    kill(s.pid, SIGCONT);
+    ASSERT_TRUE(wait_menu("Alpha")) << pty_screen(&s) << log();
+    std::string runs = log();
+    EXPECT_EQ(1, std::count(runs.begin(), runs.end(), '\n')) << "ran again: " << runs;
+    escape_ends_cleanly();
+  }
+}
+
+// A program that gives the terminal to a group of its own that outlives it: the shell leaves
+// the terminal alone while that group lives (it reads its line in cooked mode, and nothing is
+// drawn or asked of the terminal meanwhile), then takes the terminal back and shows the menu.
+TEST_F(Fault, LiveGroupLeftInTheForegroundIsWaitedOut) {
+  write_menu("150 \"Mess\" \"mode_leaver live\"\n0 \"Gamma\"\n");
+  start();
+  ASSERT_TRUE(wait_menu("Mess"));
+  pty_send(&s, "\r");
+  ASSERT_TRUE(wait_log("mode_leaver live\n")) << log();
+  ASSERT_TRUE(pty_wait_until(&s, [&] { return process_children(s.pid).empty(); }))
+      << "the program never ended";
+  size_t mark = s.output.size();
+  pty_pump(&s, 200);
+  EXPECT_TRUE(terminal_cooked(s)) << "the terminal was set while another group held it";
+  EXPECT_EQ(0, s.mouse);
+  pty_send(&s, "for the group\r");
+  ASSERT_TRUE(wait_log("live: ")) << log();
+  EXPECT_NE(std::string::npos, log().find("live: read=for the group\n")) << log();
+  EXPECT_EQ(std::string::npos, s.output.find("Mess", mark)) << "drawn while the group held it";
+  ASSERT_TRUE(wait_menu("Mess")) << pty_screen(&s);
   escape_ends_cleanly();
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "shell_session.h"
 
@@ -200,20 +201,32 @@ TEST_F(TerminalEndToEnd, TooSmallShowsNoticeThenGridWhenBigAgain) {
 }
 
 TEST_F(TerminalEndToEnd, CtrlZRestoresThenRedrawsOnResume) {
-  // In the harness the shell leads its own orphaned group, so the stop is discarded by the
-  // kernel and it resumes at once: the terminal must be cooked in between and redrawn after.
-  start({"menu.asc"});
-  ASSERT_TRUE(pty_wait_text(&s, "Gamma"));
-  size_t mark = s.output.size();
-  pty_send(&s, "\x1a");
-  // The repaint on resume sends the labels again.
-  ASSERT_TRUE(
-      pty_wait_until(&s, [&] { return s.output.find("Gamma", mark) != std::string::npos; }));
-  EXPECT_NE(std::string::npos, s.output.find("\x1b[?25h", mark));  // cursor shown for the stop
-  EXPECT_TRUE(pty_wait_text(&s, "Gamma"));
-  pty_send(&s, "\x1b[B");
-  EXPECT_TRUE(bar_on(6, 0x70));
-  escape_ends_cleanly();
+  // In the harness no job control waits for a stop: the shell's group, or the group of the
+  // sh that started it (the shell then holding the terminal in a group of its own), is
+  // orphaned, so the stop is discarded by the kernel and it resumes at once: the terminal
+  // must be cooked in between and redrawn after.
+  static const struct {
+    const char* name;
+    std::vector<std::string> launcher;
+  } cases[] = {{"alone", {}}, {"started by sh", {"/bin/sh", "-c", "\"$0\" \"$@\"; echo back=$?"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShellSession::start(options({"menu.asc"}, c.launcher));
+    ASSERT_TRUE(pty_wait_text(&s, "Gamma"));
+    size_t mark = s.output.size();
+    pty_send(&s, "\x1a");
+    // The repaint on resume sends the labels again.
+    ASSERT_TRUE(wait_output("Gamma", mark));
+    EXPECT_NE(std::string::npos, s.output.find("\x1b[?25h", mark));  // cursor shown for the stop
+    EXPECT_TRUE(pty_wait_text(&s, "Gamma"));
+    pty_send(&s, "\x1b[B");
+    EXPECT_TRUE(bar_on(6, 0x70));
+    pty_send(&s, "\x1b");
+    ASSERT_TRUE(pty_wait_exit(&s)) << pty_screen(&s);
+    EXPECT_EQ(0, pty_exit_code(&s));
+    EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
+    EXPECT_EQ(menu_and_plan, list_dir(dir)) << "exchange file left";
+  }
 }
 
 TEST_F(TerminalEndToEnd, TerminatingSignalAndHangUpGiveTheTerminalBack) {
@@ -256,9 +269,13 @@ TEST_F(TerminalEndToEnd, CtrlZStopsUnderJobControlAndFgResumes) {
       {"menu.asc"}, {"/bin/bash", "-c",
                      "set -m; \"$0\" \"$@\"; echo stopped=$?; stty -a >modes; fg; echo done=$?"}));
   ASSERT_TRUE(pty_wait_text(&s, "Gamma"));
+  // bash's report is looked for in what was written after the Ctrl+Z, not on the screen: the
+  // redraw after fg may have cleared it from there already.
+  size_t mark = s.output.size();
   pty_send(&s, "\x1a");
-  ASSERT_TRUE(pty_wait_text(&s, "stopped=148")) << pty_screen(&s);
-  ASSERT_TRUE(pty_wait_gone(&s, "stopped=148")) << "not redrawn after fg: " << pty_screen(&s);
+  ASSERT_TRUE(wait_output("stopped=148", mark)) << pty_screen(&s);
+  size_t stopped = s.output.find("stopped=148", mark);
+  ASSERT_TRUE(wait_output("Gamma", stopped)) << "not redrawn after fg: " << pty_screen(&s);
   std::string modes = read_file(dir + "/modes");
   EXPECT_NE(std::string::npos, modes.find(" icanon")) << modes;
   EXPECT_NE(std::string::npos, modes.find(" echo ")) << modes;
@@ -269,6 +286,56 @@ TEST_F(TerminalEndToEnd, CtrlZStopsUnderJobControlAndFgResumes) {
   EXPECT_TRUE(pty_wait_text(&s, "done=0")) << pty_screen(&s);
   ASSERT_TRUE(pty_wait_exit(&s));
   EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
+}
+
+// Stopped and continued from outside (SIGSTOP, then SIGCONT), with whoever ran meanwhile
+// leaving the terminal cooked and click reports off: the shell sets its modes again (Escape
+// arrives at once) and asks for clicks again.
+TEST_F(TerminalEndToEnd, StopAndContinueFromOutsideSetsTheModesAndTheMouseAgain) {
+  start({"menu.asc"});
+  ASSERT_TRUE(wait_menu("Alpha"));
+  ASSERT_TRUE(pty_wait_until(&s, [&] { return s.mouse != 0; })) << "no clicks at the menu";
+  kill(s.pid, SIGSTOP);
+  ASSERT_TRUE(pty_wait_until(&s, [&] { return process_state(s.pid) == 'T'; }));
+  tcsetattr(s.slave, TCSANOW, &s.start_modes);
+  pty_feed(&s, "\x1b[?1006l\x1b[?1000l");
+  ASSERT_EQ(0, s.mouse);
+  kill(s.pid, SIGCONT);
+  EXPECT_TRUE(pty_wait_until(&s, [&] { return !terminal_cooked(s) && s.mouse != 0; }))
+      << "modes or click reports not set again";
+  escape_ends_cleanly();
+}
+
+// Once suspended and brought back, the shell still gives the terminal back when a SIGTSTP from
+// outside stops it later: click reports off, its colours off, the cursor shown, before bash
+// reports the job stopped.
+TEST_F(TerminalEndToEnd, LaterStopFromOutsideStillGivesTheTerminalBack) {
+  start_bash();
+  ASSERT_TRUE(run_at_prompt("\"$VZ\" menu.asc"));
+  ASSERT_TRUE(wait_menu("Alpha"));
+  size_t mark = s.output.size();
+  pty_send(&s, "\x1a");
+  ASSERT_TRUE(wait_output("Stopped", mark)) << pty_screen(&s);
+  mark = s.output.size();
+  ASSERT_TRUE(run_at_prompt("fg"));
+  ASSERT_TRUE(wait_menu("Alpha")) << pty_screen(&s);
+  ASSERT_TRUE(pty_wait_until(&s, [&] { return s.mouse != 0; }));
+  std::vector<pid_t> shell = process_children(s.pid);
+  ASSERT_EQ(1u, shell.size());
+  mark = s.output.size();
+  kill(shell[0], SIGTSTP);
+  ASSERT_TRUE(wait_output("Stopped", mark)) << pty_screen(&s);
+  std::string given_back = s.output.substr(mark, s.output.find("Stopped", mark) - mark);
+  EXPECT_NE(std::string::npos, given_back.find("\x1b[?1000l")) << "click reports left on";
+  EXPECT_NE(std::string::npos, given_back.find("\x1b[m")) << "the menu's colours left on";
+  EXPECT_NE(std::string::npos, given_back.find("\x1b[?25h")) << "the cursor left hidden";
+  EXPECT_EQ(0, s.mouse);
+  mark = s.output.size();
+  ASSERT_TRUE(run_at_prompt("fg"));
+  ASSERT_TRUE(wait_menu("Alpha")) << pty_screen(&s);
+  pty_send(&s, "\x1b");
+  EXPECT_TRUE(run_at_prompt("exit"));
+  EXPECT_TRUE(pty_wait_exit(&s));
 }
 
 TEST_F(TerminalEndToEnd, CrashSignalStillGivesTheTerminalBack) {

@@ -116,26 +116,39 @@ TEST_F(WayOut, ChosenItemFindsABlankScreen) {
 }
 
 // The one fatal message that can follow a child (its request holds no word) comes with the
-// terminal given back but nothing repainted: what the child printed, usually why, stays.
+// terminal given back but nothing repainted: what the child printed, usually why, stays. The
+// terminal is given back before the message is written: a child that left the alternate screen
+// on would otherwise take the message away with it.
 TEST_F(WayOut, FatalExitAfterAChildKeepsTheChildsWords) {
-  std::string script = dir + "/explain";
-  write_file(
-      script,
-      "#!/bin/sh\necho 'the child explains what went wrong'\nexec scripted_child a \"$@\"\n");
-  ASSERT_EQ(0, chmod(script.c_str(), 0755));
-  write_menu("SET COLOR FOREGRND 15\nSET COLOR BACKGRND 1\n5 \"Explain\" \"" + script + "\"\n",
-             "a 1 99 write \n");
-  start();
-  ASSERT_TRUE(shell_ready(false)) << pty_screen(&s);
-  pty_send(&s, "\r");
-  ASSERT_TRUE(pty_wait_exit(&s)) << pty_screen(&s);
-  EXPECT_EQ(1, pty_exit_code(&s));
-  EXPECT_NE(std::string::npos, pty_row(&s, 0).find("the child explains what went wrong"))
-      << pty_screen(&s);
-  EXPECT_NE(std::string::npos, pty_screen(&s).find("wierd error - execit")) << pty_screen(&s);
-  EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
-  EXPECT_TRUE(s.cursor_visible);
-  EXPECT_EQ(std::vector<std::string>{}, exchange_files());
+  static const struct {
+    const char* name;
+    const char* leaves;  // what the child writes before it explains
+  } cases[] = {{"on the normal screen", ""}, {"with the alternate screen left on", "\\033[?1049h"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    unlink(log_path.c_str());
+    std::string script = dir + "/explain";
+    write_file(script, std::string("#!/bin/sh\nprintf '") + c.leaves +
+                           "'\necho 'the child explains what went wrong'\n"
+                           "exec scripted_child a \"$@\"\n");
+    ASSERT_EQ(0, chmod(script.c_str(), 0755));
+    write_menu("SET COLOR FOREGRND 15\nSET COLOR BACKGRND 1\n5 \"Explain\" \"" + script + "\"\n",
+               "a 1 99 write \n");
+    start();
+    ASSERT_TRUE(shell_ready(false)) << pty_screen(&s);
+    pty_send(&s, "\r");
+    ASSERT_TRUE(pty_wait_exit(&s)) << pty_screen(&s);
+    EXPECT_EQ(1, pty_exit_code(&s));
+    EXPECT_FALSE(s.alt_screen);
+    if (!*c.leaves) {
+      EXPECT_NE(std::string::npos, pty_row(&s, 0).find("the child explains what went wrong"))
+          << pty_screen(&s);
+    }
+    EXPECT_NE(std::string::npos, pty_screen(&s).find("wierd error - execit")) << pty_screen(&s);
+    EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
+    EXPECT_TRUE(s.cursor_visible);
+    EXPECT_EQ(std::vector<std::string>{}, exchange_files());
+  }
 }
 
 // A terminal whose description cannot place the cursor cannot show the grid: refused before

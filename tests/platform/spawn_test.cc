@@ -2,8 +2,10 @@
 #include "platform/spawn.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -111,6 +113,44 @@ TEST_F(Spawn, SigquitFromAChildThatEndsAtOnceNeverEndsTheShell) {
   write_file(dir + "/plan", "s 300 0 parent 3\n");
   const std::string prog = programs + "/scripted_child";
   for (int i = 0; i < 300; ++i) ASSERT_EQ(0, run({prog, "s"})) << "run " << i;
+}
+
+// A Ctrl+C typed while no program was alive (as the handlers note it) is the next program's:
+// that one is not started and reads as stopped by Ctrl+C; the one after runs. One noted before
+// a choice from the menu is forgotten there.
+TEST_F(Spawn, InterruptTypedBetweenTwoProgramsStopsTheNextBeforeItStarts) {
+  const std::string prog = programs + "/scripted_child";
+  note_typed_interrupt();
+  EXPECT_EQ(run_status_interrupted, run({prog, "s"}));
+  EXPECT_EQ("", log()) << "started all the same";
+  EXPECT_EQ(0, run({prog, "s"}));
+  EXPECT_EQ("s\n", log());
+  note_typed_interrupt();
+  forget_typed_interrupt();
+  EXPECT_EQ(0, run({prog, "s"}));
+  EXPECT_EQ("s\ns\n", log());
+}
+
+// The narrowest case of the two above: a child that signals the shell before anything else and
+// ends, with the shell and the child on one CPU, so that the child mostly runs to its end before
+// the shell goes on and the signal is still pending when the child is reaped. It must be judged
+// the child's even then.
+TEST_F(Spawn, SignalFromAChildThatEndsAtOnceOnOneCpuIsTheChilds) {
+  const std::string prog = programs + "/signal_parent";
+  for (int sig : {SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(sig);
+    pid_t pid = fork_call([&] {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(sched_getcpu(), &one);
+      if (sched_setaffinity(0, sizeof one, &one) != 0) return 2;
+      for (int i = 0; i < 500; ++i)
+        if (run({prog, std::to_string(sig)}) != 0) return 1;
+      return 0;
+    });
+    int status = wait_ended(pid, 60000);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+  }
 }
 
 TEST_F(Spawn, StoppedAndContinuedChildIsStillWaitedFor) {

@@ -5,7 +5,8 @@
 // WHAT is any of: raw (no echo, no line editing, no signals), alt (in the alternate screen,
 // with text drawn there), hidden (cursor hidden), nonblock (standard input non-blocking),
 // pgrp (its own process group made the terminal's foreground, as a job-control shell does),
-// zombie (the foreground given to a group of zombies: see leave_zombie_foreground), mouse
+// zombie (the foreground given to a group of zombies: see leave_zombie_foreground), live (the
+// foreground given to a group of its own that outlives it: see leave_live_foreground), mouse
 // (drag and motion reporting on, in the UTF-8 and urxvt encodings).
 // Words that are none of these (the shell's -e word) are passed over. When VZ_CHILD_LOG names
 // a file, appends "mode_leaver WHAT..." to it first. Exits 0 at once.
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <string>
 
 namespace {
@@ -53,6 +55,33 @@ void leave_zombie_foreground() {
   close(ready[0]);
 }
 
+// A grandchild makes its own group the terminal's foreground and reads a line from it, which it
+// appends to VZ_CHILD_LOG as "live: read=LINE" (or "live: no line" when the read fails); this
+// child ends as soon as the grandchild holds the terminal. The grandchild gives up after 30 s.
+void leave_live_foreground() {
+  int ready[2];
+  if (pipe(ready) != 0) return;
+  if (fork() == 0) {
+    close(ready[0]);
+    signal(SIGTTOU, SIG_IGN);
+    setpgid(0, 0);
+    tcsetpgrp(STDIN_FILENO, getpgrp());
+    signal(SIGTTOU, SIG_DFL);
+    close(ready[1]);
+    alarm(30);
+    std::string line;
+    bool got = static_cast<bool>(std::getline(std::cin, line));
+    if (const char* log = std::getenv("VZ_CHILD_LOG"))
+      std::ofstream(log, std::ios::app) << (got ? "live: read=" + line : "live: no line") << '\n';
+    _exit(0);
+  }
+  close(ready[1]);
+  char byte = 0;
+  while (read(ready[0], &byte, 1) > 0) {
+  }
+  close(ready[0]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,6 +109,8 @@ int main(int argc, char** argv) {
       tcsetpgrp(STDIN_FILENO, getpgrp());
     } else if (std::strcmp(argv[i], "zombie") == 0) {
       leave_zombie_foreground();
+    } else if (std::strcmp(argv[i], "live") == 0) {
+      leave_live_foreground();
     } else if (std::strcmp(argv[i], "nonblock") == 0) {
       fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
     }

@@ -15,6 +15,8 @@
 //   say TEXT      prints TEXT on standard output
 //   sigstate      logs how many signals it ignores and blocks, then exits CODE
 //   stop          stops itself (a helper continues it once it is stopped), then exits CODE
+//   stopparent    stops its parent (SIGSTOP), then exits CODE: the parent is caught between two
+//                 runs for as long as the test likes
 //   probe         logs what the exchange file is: "NAME: exchange size=S mode=M" (octal), or
 //                 "NAME: exchange missing"
 //   fifo          the exchange file is replaced by a FIFO that nobody writes
@@ -244,6 +246,7 @@ int main(int argc, char** argv) {
     if (op == "say") std::cout << text << std::endl;
     if (op == "sigstate") log_signal_state();
     if (op == "stop") stop_and_continue();
+    if (op == "stopparent") kill(getppid(), SIGSTOP);
     if (op == "readline") {
       std::string typed;
       std::getline(std::cin, typed);

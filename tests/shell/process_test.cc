@@ -1,8 +1,12 @@
 // The shell as a whole process, on the paths that end before the terminal is taken over.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -115,4 +119,54 @@ TEST_F(ShellProcess, DefaultMenuInAnUntrustedDirectoryIsPassedOver) {
     EXPECT_EQ(loaded_path_menu, r.err);
   }
   chmod(here.c_str(), 0700);
+}
+
+namespace {
+
+// Bytes the process has read so far, from /proc/PID/io.
+long bytes_read(pid_t pid) {
+  std::string io = read_file("/proc/" + std::to_string(pid) + "/io");
+  size_t at = io.find("rchar: ");
+  return at == std::string::npos ? 0 : std::atol(io.c_str() + at + 7);
+}
+
+}  // namespace
+
+// A menu whose reading never has to wait: a FIFO that a writer keeps full (its buffer made as
+// large as the system allows). A SIGTERM that comes during the load ends the shell by SIGTERM at
+// once, with the exchange file removed, instead of leaving it recorded while the load goes on.
+TEST_F(ShellProcess, SignalDuringALoadThatNeverWaitsEndsTheShellAtOnce) {
+  const std::string menu = dir_ + "/big.asc";
+  ASSERT_EQ(0, mkfifo(menu.c_str(), 0600));
+  int held = open(menu.c_str(), O_RDWR);  // never a writer short: no end, no blocked open
+  ASSERT_GE(held, 0);
+  int max_size = std::atoi(read_file("/proc/sys/fs/pipe-max-size").c_str());
+  fcntl(held, F_SETPIPE_SZ, max_size > 0 ? max_size : 1 << 20);
+  pid_t writer = fork_call([&] {
+    std::string lines;
+    for (int i = 0; i < 4000; ++i) lines += "word\n";
+    while (write(held, lines.data(), lines.size()) > 0) {
+    }
+    return 0;
+  });
+  pid_t shell = fork_call([&] {
+    close(held);
+    if (chdir(dir_.c_str()) != 0) return 126;
+    execl(shell_binary.c_str(), shell_binary.c_str(), "big.asc", static_cast<char*>(nullptr));
+    return 127;
+  });
+  bool loading = false;
+  for (int i = 0; i < 5000 && !loading; ++i) {
+    loading = bytes_read(shell) > (4 << 20);
+    if (!loading) usleep(1000);
+  }
+  EXPECT_TRUE(loading) << "the shell never read four megabytes of its menu";
+  kill(shell, SIGTERM);
+  int status = wait_ended(shell, 5000);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  kill(writer, SIGKILL);
+  wait_ended(writer, 5000);
+  close(held);
+  unlink(menu.c_str());
+  EXPECT_EQ(std::vector<std::string>{}, list_dir(dir_)) << "exchange file left";
 }

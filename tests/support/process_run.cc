@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace {
 
@@ -107,11 +108,32 @@ int wait_ended(pid_t pid, int timeout_ms) {
 
 bool wait_sleeping(pid_t pid, int timeout_ms) {
   for (int waited = 0; waited <= timeout_ms; waited += 2) {
-    std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
-    size_t close = stat.rfind(')');
-    if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S')
-      return true;
+    if (process_state(pid) == 'S') return true;
     usleep(2000);
+  }
+  return false;
+}
+
+char process_state(pid_t pid) {
+  std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+}
+
+std::vector<pid_t> process_children(pid_t pid) {
+  std::string p = std::to_string(pid);
+  std::istringstream in(read_file("/proc/" + p + "/task/" + p + "/children"));
+  std::vector<pid_t> children;
+  for (pid_t child; in >> child;) children.push_back(child);
+  return children;
+}
+
+bool signal_pending(pid_t pid, int sig) {
+  std::istringstream in(read_file("/proc/" + std::to_string(pid) + "/status"));
+  unsigned long long bit = 1ULL << (sig - 1);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("SigPnd:", 0) != 0 && line.rfind("ShdPnd:", 0) != 0) continue;
+    if (std::stoull(line.substr(7), nullptr, 16) & bit) return true;
   }
   return false;
 }

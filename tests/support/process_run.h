@@ -31,6 +31,12 @@ pid_t fork_call(const std::function<int()>& fn);
 int wait_ended(pid_t pid, int timeout_ms);
 // Until the process sleeps in a blocking call (its /proc state is S); false after timeout_ms.
 bool wait_sleeping(pid_t pid, int timeout_ms);
+// The state letter of /proc/PID/stat (R, S, T, Z...), or '?' when there is no such process.
+char process_state(pid_t pid);
+// The children of pid, zombies included, from /proc.
+std::vector<pid_t> process_children(pid_t pid);
+// Whether sig is pending for the process (its SigPnd or ShdPnd in /proc/PID/status).
+bool signal_pending(pid_t pid, int sig);
 
 // A fresh directory under /tmp, removed by remove_tree.
 std::string make_temp_dir();

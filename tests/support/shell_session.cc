@@ -75,6 +75,31 @@ bool ShellSession::wait_menu(const std::string& label, int bar_row) {
   });
 }
 
+void ShellSession::start_bash(const std::vector<std::string>& env) {
+  pty_options o = options();
+  o.program = "/bin/bash";
+  // -b: a job's change of state is reported at once, not only at the next prompt.
+  o.args = {"--norc", "--noprofile", "-i", "-b"};
+  o.env.push_back("PS1=$ ");
+  o.env.push_back(std::string("VZ=") + shell_binary);
+  o.env.insert(o.env.end(), env.begin(), env.end());
+  start(o);
+}
+
+bool ShellSession::run_at_prompt(const std::string& line) {
+  // The prompt that counts is the last thing written: one printed before is no sign of bash
+  // waiting now.
+  bool ready = pty_wait_until(&s, [&] {
+    return s.output.size() >= 2 && s.output.compare(s.output.size() - 2, 2, "$ ") == 0;
+  });
+  if (ready) pty_send(&s, line + "\r");
+  return ready;
+}
+
+bool ShellSession::wait_output(const std::string& text, size_t mark) {
+  return pty_wait_until(&s, [&] { return s.output.find(text, mark) != std::string::npos; });
+}
+
 std::vector<std::string> ShellSession::exchange_files() const {
   std::vector<std::string> names;
   for (const std::string& name : list_dir(dir))

@@ -52,6 +52,15 @@ struct ShellSession : testing::Test {
   std::vector<std::string> exchange_files() const;
   // The paths of the exchange files in dir and in runtime.
   std::vector<std::string> exchange_file_paths() const;
+  // Starts an interactive bash with job control (no start-up files, the prompt "$ ") in the
+  // pseudo-terminal, in dir, with what options() gives the shell and $VZ naming the shell; waits
+  // for its first prompt. Commands are typed to it with run_at_prompt.
+  void start_bash(const std::vector<std::string>& env = {});
+  // Until bash shows its prompt after the output seen so far, then types line and Enter.
+  bool run_at_prompt(const std::string& line);
+  // Until the output written since the byte at mark holds text (the screen may have been
+  // drawn over it since).
+  bool wait_output(const std::string& text, size_t mark);
   // Escape at the menu ends the shell with status 0, the terminal as found, no exchange file
   // (in dir, nor anything in runtime).
   void escape_ends_cleanly();

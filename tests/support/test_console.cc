@@ -31,8 +31,9 @@ void test_pace(int) {
 void test_nothing() {}
 void test_close(bool) {}
 
-const console_backend test_backend = {test_read_key, test_beep,    test_nothing, test_key_waiting,
-                                      test_pace,     test_nothing, test_nothing, test_close};
+const console_backend test_backend = {test_read_key,    test_beep,  test_nothing,
+                                      test_key_waiting, test_pace,  test_nothing,
+                                      test_nothing,     test_close, test_nothing};
 
 unsigned char test_console_char(int row, int col) {
   return console_grid().cells[row * screen_cols + col].ch;

@@ -179,6 +179,31 @@ TEST_F(TerminalOnPty, ColoursAndCursorGoToEveryChild) {
   console_reclaim();
 }
 
+// The menu reads Ctrl+C, Ctrl+Z and Ctrl+\ as keys; a program gets the modes as found; between
+// two programs (taken back, nothing drawn yet) Ctrl+C and Ctrl+\ signal again, so one typed
+// there reaches the shell, while Ctrl+Z stays a byte for the next program. Once the menu reads
+// keys again they are keys.
+TEST_F(TerminalOnPty, CtrlCSignalsOnlyBetweenTwoPrograms) {
+  open_on(slave, slave);
+  auto modes = [&] {
+    termios now{};
+    tcgetattr(slave, &now);
+    return now;
+  };
+  EXPECT_EQ(0u, modes().c_lflag & (ISIG | ICANON | ECHO)) << "at the menu";
+  console_release();
+  EXPECT_TRUE(pty_same_modes(found, modes())) << "for a program";
+  console_reclaim();
+  termios between = modes();
+  EXPECT_EQ(static_cast<unsigned>(ISIG), between.c_lflag & (ISIG | ICANON | ECHO));
+  EXPECT_EQ(found.c_cc[VINTR], between.c_cc[VINTR]);
+  EXPECT_EQ(found.c_cc[VQUIT], between.c_cc[VQUIT]);
+  EXPECT_EQ(_POSIX_VDISABLE, between.c_cc[VSUSP]) << "Ctrl+Z would stop the shell alone";
+  type("\x1b[B");
+  EXPECT_EQ(key_down, read_key());
+  EXPECT_EQ(0u, modes().c_lflag & (ISIG | ICANON | ECHO)) << "at the menu again";
+}
+
 TEST_F(TerminalOnPty, HangUpReadsAsEscape) {
   open_on(slave, slave);
   close(master);

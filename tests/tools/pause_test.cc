@@ -2,9 +2,12 @@
 // prompt held until Enter, keys typed ahead kept, and a command that cannot be started.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <string>
+#include <vector>
 
+#include "process_run.h"
 #include "pty_harness.h"
 
 namespace {
@@ -95,4 +98,27 @@ TEST(Pause, CommandThatCannotStartGetsOneLineStatus127AndThePrompt) {
   pty_send(&s, "\r");
   ASSERT_TRUE(pty_wait_exit(&s));
   EXPECT_EQ(127, pty_exit_code(&s));
+}
+
+// Ctrl+\ is the command's, not vurudoza-pause's: typed while the command runs it ends the
+// command, and the prompt still comes; typed at the prompt it does nothing. vurudoza-pause then
+// ends by the command's signal, but leaves no core file of its own, even where cores are allowed.
+TEST(Pause, CtrlBackslashIsTheCommandsAndNoCoreIsLeftOfItsOwn) {
+  std::string dir = make_temp_dir();
+  pty_session s;
+  start_script(&s, "cd '" + dir + "' && ulimit -c unlimited && exec \"$P\" sh -c 'read x'");
+  // Until the command waits for its line.
+  ASSERT_TRUE(pty_wait_until(&s, [&] {
+    std::vector<pid_t> command = process_children(s.pid);
+    return command.size() == 1 && process_state(command[0]) == 'S';
+  }));
+  pty_send(&s, "\x1c");
+  ASSERT_TRUE(pty_wait_text(&s, prompt)) << pty_screen(&s);
+  pty_send(&s, "\x1c");
+  EXPECT_FALSE(pty_wait_exit(&s, 300)) << "Ctrl+\\ at the prompt ended it";
+  pty_send(&s, "\r");
+  ASSERT_TRUE(pty_wait_exit(&s)) << pty_screen(&s);
+  EXPECT_EQ(SIGQUIT, pty_exit_signal(&s));
+  EXPECT_FALSE(WCOREDUMP(s.wait_status)) << "a core of its own";
+  remove_tree(dir);
 }
