@@ -213,7 +213,10 @@ TEST_F(MouseEndToEnd, OnlyWhereTheTerminalHasItAndTheUserWantsIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     start(c.env, c.args);
-    ASSERT_TRUE(pty_wait_text(&s, "Gamma")) << pty_screen(&s);
+    // The label in what was written, not on the emulated screen: the emulator does not place
+    // the cursor as a VT52 is told to, and where the text lands would depend on the pacing.
+    ASSERT_TRUE(pty_wait_until(&s, [&] { return s.output.find("Gamma") != std::string::npos; }))
+        << pty_screen(&s);
     ASSERT_TRUE(pty_wait_until(&s, [&] { return !terminal_cooked(s); }));
     if (c.on) {
       EXPECT_TRUE(pty_wait_until(&s, [&] { return s.mouse != 0; }));
