@@ -24,11 +24,13 @@ void put(int row, int col, unsigned char ch, int attr) {
 }  // namespace
 
 void set_cursor(int row, int col) {
+  ++con().changes;
   con().row = row;
   con().col = col;
 }
 
 void write_text(const char* text, unsigned count, int attr) {
+  if (count) ++con().changes;
   for (unsigned i = 0; i < count; ++i) {
     put(con().row, con().col, static_cast<unsigned char>(text[i]), attr);
     if (++con().col >= screen_cols) {
@@ -40,11 +42,13 @@ void write_text(const char* text, unsigned count, int attr) {
 
 void write_cell(unsigned char ch, int attr, unsigned count) {
   // Like the BIOS call: copies run on along the row and wrap, the cursor stays.
+  if (count) ++con().changes;
   int pos = con().row * screen_cols + con().col;
   for (unsigned i = 0; i < count; ++i, ++pos) put(pos / screen_cols, pos % screen_cols, ch, attr);
 }
 
 void clear_screen(int attr) {
+  ++con().changes;
   con().border = (attr >> 4) & 0x0F;
   con().clear_attr = attr;
   for (screen_cell& c : con().cells) c = {' ', static_cast<unsigned char>(attr)};

@@ -37,6 +37,7 @@ struct console_state {
   int col = 0;
   int border = 0;
   int clear_attr = 0x07;  // attribute of the last clear_screen: what a child's text inherits
+  unsigned changes = 0;   // counts the operations that changed the grid or moved the cursor
   const console_backend* backend = nullptr;
 };
 

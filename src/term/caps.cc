@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "term/terminfo_file.h"
 #include "term/terminfo_find.h"
@@ -221,10 +222,23 @@ void append_joined(std::string* out, const std::string& s) {
   }
 }
 
+// The record started afresh where it is: a temporary of it would take pages of stack.
+void caps_reset(term_caps* c) {
+  c->~term_caps();
+  new (c) term_caps;
+}
+
 }  // namespace
 
 term_caps term_caps_ansi() {
   term_caps c;
+  term_caps_set_ansi(&c);
+  return c;
+}
+
+void term_caps_set_ansi(term_caps* out) {
+  caps_reset(out);
+  term_caps& c = *out;
   c.sgr0 = ansi_sgr0;
   c.bold = ansi_bold;
   c.standout = ansi_reverse;
@@ -247,7 +261,6 @@ term_caps term_caps_ansi() {
     c.setaf[i] = "\x1b[3" + std::to_string(i) + "m";
     c.setab[i] = "\x1b[4" + std::to_string(i) + "m";
   }
-  return c;
 }
 
 int term_caps_load(term_caps* c) {
@@ -264,7 +277,7 @@ int term_caps_load(term_caps* c) {
     term_caps_unload();
     return caps_hardcopy;
   }
-  *c = term_caps{};
+  caps_reset(c);
   c->from_terminfo = true;
   c->cup = cap("cup");
   if (c->cup.empty()) return caps_no_cursor;

@@ -47,6 +47,8 @@ struct term_caps {
 // The built-in description: VT100 movement and line drawing, 8 ANSI colours plus bold, the
 // common sequence for leaving the alternate screen, the built-in key sequences; no mouse.
 term_caps term_caps_ansi();
+// The same, into *c (whatever it held).
+void term_caps_set_ansi(term_caps* c);
 // What term_caps_load found.
 constexpr int caps_loaded = 0;
 constexpr int caps_unknown = -1;    // TERM unset or unknown to terminfo (or a generic type)

@@ -4,8 +4,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
-
 #include "term/mouse_mode.h"
 
 void lend_open(lend_state* h, int in_fd, int out_fd, const term_caps& caps) {
@@ -18,17 +16,14 @@ void lend_open(lend_state* h, int in_fd, int out_fd, const term_caps& caps) {
 }
 
 bool lend_screen_changed(const lend_state& h, const console_state& c) {
-  return !(h.reclaimed_valid && c.row == h.reclaimed_row && c.col == h.reclaimed_col &&
-           std::equal(c.cells, c.cells + screen_cells, h.reclaimed));
+  return !(h.reclaimed_valid && c.changes == h.reclaimed_changes);
 }
 
 void lend_take_back(lend_state* h, int in_fd, int out_fd, const console_state& c) {
   // Standard input and output may be separate opens of the terminal, each with its own flags.
   if (h->in_flags >= 0) fcntl(in_fd, F_SETFL, h->in_flags);
   if (h->out_flags >= 0) fcntl(out_fd, F_SETFL, h->out_flags);
-  std::copy(c.cells, c.cells + screen_cells, h->reclaimed);
-  h->reclaimed_row = c.row;
-  h->reclaimed_col = c.col;
+  h->reclaimed_changes = c.changes;
   h->reclaimed_valid = true;
   h->child_modes = true;
 }

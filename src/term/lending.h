@@ -13,18 +13,17 @@ struct lend_state {
   std::string child_reset;   // what undoes a child's modes: the normal screen, the cursor shown,
                              // every mouse mode off
   bool child_modes = false;  // a child ran since we last drew: its modes may still be on
-  screen_cell reclaimed[screen_cells];  // the grid when a child gave the terminal back
-  int reclaimed_row = 0;
-  int reclaimed_col = 0;
-  bool reclaimed_valid = false;  // nothing was drawn since: the child's screen is showing
+  unsigned reclaimed_changes = 0;  // the console's count of changes when a child gave it back
+  bool reclaimed_valid = false;    // nothing was drawn since: the child's screen is showing
 };
 
 // Starts afresh on the terminal's descriptors (keys from in_fd, output to out_fd), noting their
 // file flags and what undoes a child's modes on this terminal.
 void lend_open(lend_state* h, int in_fd, int out_fd, const term_caps& caps);
-// False when the console grid is as it was when the last child gave the terminal back: from one
-// program straight to the next (a hand-over of the chain) the screen stays as the first left
-// it, as on the PC, where only what the shell drew would have changed it. True otherwise.
+// False when nothing was drawn on the console, nor the cursor moved, since the last child gave
+// the terminal back: from one program straight to the next (a hand-over of the chain) the
+// screen stays as the first left it, as on the PC, where only what the shell drew would have
+// changed it. True otherwise.
 bool lend_screen_changed(const lend_state& h, const console_state& c);
 // After a child, once the shell holds the terminal again and before raw mode is set: restores
 // the file flags (a child may have left standard input non-blocking, which breaks the next

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/console.h"
 #include "platform/exit_signal.h"
@@ -19,6 +20,17 @@
 #include "term/terminal_state.h"
 
 terminal_state tty;
+
+namespace {
+
+// The record started afresh where it is: a temporary of it would take a dozen pages of stack,
+// which stay in the process's memory for good.
+void terminal_state_reset() {
+  tty.~terminal_state();
+  new (&tty) terminal_state;
+}
+
+}  // namespace
 
 int64_t terminal_now_us() {
   using namespace std::chrono;
@@ -141,7 +153,7 @@ int terminal_open_fds(int in_fd, int out_fd, std::string* error) {
     *error = std::string("cannot read the terminal settings: ") + std::strerror(errno);
     return -1;
   }
-  tty = terminal_state{};
+  terminal_state_reset();
   term_signals_reset();
   tty.in_fd = in_fd;
   tty.out_fd = out_fd;
@@ -157,7 +169,7 @@ int terminal_open_fds(int in_fd, int out_fd, std::string* error) {
              (loaded == caps_hardcopy ? ") is a printing terminal" : ") cannot place the cursor");
     return -1;
   }
-  if (loaded != 0) tty.caps = term_caps_ansi();
+  if (loaded != 0) term_caps_set_ansi(&tty.caps);
   bool utf8 = codeset_is_utf8();
   tty.mode = glyph_mode_for(utf8, tty.caps);
   tty.caps.keys.cp437_bytes = !utf8;
