@@ -1,6 +1,7 @@
 // Fatal exits, running out of memory included.
 #include "shell/fatal.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,7 +21,8 @@ constexpr char no_memory[] = "not enough memory";
 constexpr int fatal_write_ms = 1000;
 
 // Set aside at the start and given back when memory runs out: giving the terminal back builds
-// a few short strings of its own.
+// a few short strings of its own. Mapped, not allocated, so that it takes no page of memory
+// until it is given back, only room in the address space, which is what runs out.
 constexpr size_t reserve_size = 64 * 1024;
 void* reserve = nullptr;
 bool out_of_memory = false;
@@ -28,7 +30,7 @@ bool out_of_memory = false;
 void on_out_of_memory() {
   if (!out_of_memory) {
     out_of_memory = true;
-    std::free(reserve);
+    munmap(reserve, reserve_size);
     reserve = nullptr;
     fatal_exit(no_memory);
   }
@@ -42,8 +44,11 @@ void on_out_of_memory() {
 
 void install_out_of_memory_handler() {
   std::set_new_handler(on_out_of_memory);
-  if (!reserve) reserve = std::malloc(reserve_size);
-  if (!reserve) fatal_exit(no_memory);
+  if (!reserve) {
+    void* p = mmap(nullptr, reserve_size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) fatal_exit(no_memory);
+    reserve = p;
+  }
 }
 
 void fatal_exit(const char* message) {

@@ -8,103 +8,63 @@
 #include <cstring>
 #include <string_view>
 
-constexpr const char* const terminfo_flag_names[terminfo_flag_count] = {
-    "bw",   "am",   "xsb",   "xhp",  "xenl",  "eo",    "gn",   "hc",   "km",   "hs",   "in",
-    "da",   "db",   "mir",   "msgr", "os",    "eslok", "xt",   "hz",   "ul",   "xon",  "nxon",
-    "mc5i", "chts", "nrrmc", "npc",  "ndscr", "ccc",   "bce",  "hls",  "xhpa", "crxm", "daisy",
-    "xvpa", "sam",  "cpix",  "lpix", "OTbs",  "OTns",  "OTnc", "OTMT", "OTNL", "OTpt", "OTxr",
-};
-constexpr const char* const terminfo_number_names[terminfo_number_count] = {
-    "cols",  "it",     "lines",  "lm",     "xmc",   "pb",   "vt",    "wsl",   "nlab",  "lh",
-    "lw",    "ma",     "wnum",   "colors", "pairs", "ncv",  "bufsz", "spinv", "spinh", "maddr",
-    "mjump", "mcs",    "mls",    "npins",  "orc",   "orl",  "orhi",  "orvi",  "cps",   "widcs",
-    "btns",  "bitwin", "bitype", "OTug",   "OTdC",  "OTdN", "OTdB",  "OTdT",  "OTkn",
-};
-constexpr const char* const terminfo_string_names[terminfo_string_count] = {
-    "cbt",   "bel",    "cr",    "csr",   "tbc",     "clear", "el",      "ed",       "hpa",
-    "cmdch", "cup",    "cud1",  "home",  "civis",   "cub1",  "mrcup",   "cnorm",    "cuf1",
-    "ll",    "cuu1",   "cvvis", "dch1",  "dl1",     "dsl",   "hd",      "smacs",    "blink",
-    "bold",  "smcup",  "smdc",  "dim",   "smir",    "invis", "prot",    "rev",      "smso",
-    "smul",  "ech",    "rmacs", "sgr0",  "rmcup",   "rmdc",  "rmir",    "rmso",     "rmul",
-    "flash", "ff",     "fsl",   "is1",   "is2",     "is3",   "if",      "ich1",     "il1",
-    "ip",    "kbs",    "ktbc",  "kclr",  "kctab",   "kdch1", "kdl1",    "kcud1",    "krmir",
-    "kel",   "ked",    "kf0",   "kf1",   "kf10",    "kf2",   "kf3",     "kf4",      "kf5",
-    "kf6",   "kf7",    "kf8",   "kf9",   "khome",   "kich1", "kil1",    "kcub1",    "kll",
-    "knp",   "kpp",    "kcuf1", "kind",  "kri",     "khts",  "kcuu1",   "rmkx",     "smkx",
-    "lf0",   "lf1",    "lf10",  "lf2",   "lf3",     "lf4",   "lf5",     "lf6",      "lf7",
-    "lf8",   "lf9",    "rmm",   "smm",   "nel",     "pad",   "dch",     "dl",       "cud",
-    "ich",   "indn",   "il",    "cub",   "cuf",     "rin",   "cuu",     "pfkey",    "pfloc",
-    "pfx",   "mc0",    "mc4",   "mc5",   "rep",     "rs1",   "rs2",     "rs3",      "rf",
-    "rc",    "vpa",    "sc",    "ind",   "ri",      "sgr",   "hts",     "wind",     "ht",
-    "tsl",   "uc",     "hu",    "iprog", "ka1",     "ka3",   "kb2",     "kc1",      "kc3",
-    "mc5p",  "rmp",    "acsc",  "pln",   "kcbt",    "smxon", "rmxon",   "smam",     "rmam",
-    "xonc",  "xoffc",  "enacs", "smln",  "rmln",    "kbeg",  "kcan",    "kclo",     "kcmd",
-    "kcpy",  "kcrt",   "kend",  "kent",  "kext",    "kfnd",  "khlp",    "kmrk",     "kmsg",
-    "kmov",  "knxt",   "kopn",  "kopt",  "kprv",    "kprt",  "krdo",    "kref",     "krfr",
-    "krpl",  "krst",   "kres",  "ksav",  "kspd",    "kund",  "kBEG",    "kCAN",     "kCMD",
-    "kCPY",  "kCRT",   "kDC",   "kDL",   "kslt",    "kEND",  "kEOL",    "kEXT",     "kFND",
-    "kHLP",  "kHOM",   "kIC",   "kLFT",  "kMSG",    "kMOV",  "kNXT",    "kOPT",     "kPRV",
-    "kPRT",  "kRDO",   "kRPL",  "kRIT",  "kRES",    "kSAV",  "kSPD",    "kUND",     "rfi",
-    "kf11",  "kf12",   "kf13",  "kf14",  "kf15",    "kf16",  "kf17",    "kf18",     "kf19",
-    "kf20",  "kf21",   "kf22",  "kf23",  "kf24",    "kf25",  "kf26",    "kf27",     "kf28",
-    "kf29",  "kf30",   "kf31",  "kf32",  "kf33",    "kf34",  "kf35",    "kf36",     "kf37",
-    "kf38",  "kf39",   "kf40",  "kf41",  "kf42",    "kf43",  "kf44",    "kf45",     "kf46",
-    "kf47",  "kf48",   "kf49",  "kf50",  "kf51",    "kf52",  "kf53",    "kf54",     "kf55",
-    "kf56",  "kf57",   "kf58",  "kf59",  "kf60",    "kf61",  "kf62",    "kf63",     "el1",
-    "mgc",   "smgl",   "smgr",  "fln",   "sclk",    "dclk",  "rmclk",   "cwin",     "wingo",
-    "hup",   "dial",   "qdial", "tone",  "pulse",   "hook",  "pause",   "wait",     "u0",
-    "u1",    "u2",     "u3",    "u4",    "u5",      "u6",    "u7",      "u8",       "u9",
-    "op",    "oc",     "initc", "initp", "scp",     "setf",  "setb",    "cpi",      "lpi",
-    "chr",   "cvr",    "defc",  "swidm", "sdrfq",   "sitm",  "slm",     "smicm",    "snlq",
-    "snrmq", "sshm",   "ssubm", "ssupm", "sum",     "rwidm", "ritm",    "rlm",      "rmicm",
-    "rshm",  "rsubm",  "rsupm", "rum",   "mhpa",    "mcud1", "mcub1",   "mcuf1",    "mvpa",
-    "mcuu1", "porder", "mcud",  "mcub",  "mcuf",    "mcuu",  "scs",     "smgb",     "smgbp",
-    "smglp", "smgrp",  "smgt",  "smgtp", "sbim",    "scsd",  "rbim",    "rcsd",     "subcs",
-    "supcs", "docr",   "zerom", "csnm",  "kmous",   "minfo", "reqmp",   "getm",     "setaf",
-    "setab", "pfxl",   "devt",  "csin",  "s0ds",    "s1ds",  "s2ds",    "s3ds",     "smglr",
-    "smgtb", "birep",  "binel", "bicr",  "colornm", "defbi", "endbi",   "setcolor", "slines",
-    "dispc", "smpch",  "rmpch", "smsc",  "rmsc",    "pctrm", "scesc",   "scesa",    "ehhlm",
-    "elhlm", "elohlm", "erhlm", "ethlm", "evhlm",   "sgr1",  "slength", "OTi2",     "OTrs",
-    "OTnl",  "OTbc",   "OTko",  "OTma",  "OTG2",    "OTG3",  "OTG1",    "OTG4",     "OTGR",
-    "OTGL",  "OTGU",   "OTGD",  "OTGH",  "OTGV",    "OTGC",  "meml",    "memu",     "box1",
-};
-
 namespace {
 
-// The positions of a list's names in the names' byte order, for a binary search.
-template <size_t n>
-constexpr std::array<uint16_t, n> sorted_positions(const char* const (&names)[n]) {
+// A list's names back to back, each ended by a NUL, where each begins, and their positions in
+// the names' byte order for a binary search: built by the compiler, with no pointer in it.
+template <size_t n, size_t bytes>
+struct packed_names {
+  std::array<char, bytes> text{};
+  std::array<uint16_t, n> at{};
   std::array<uint16_t, n> order{};
-  for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint16_t>(i);
-  std::sort(order.begin(), order.end(), [&](uint16_t a, uint16_t b) {
-    return std::string_view(names[a]) < std::string_view(names[b]);
-  });
-  return order;
+};
+
+template <size_t n>
+constexpr size_t text_size(const char* const (&names)[n]) {
+  size_t size = 0;
+  for (const char* name : names) size += std::string_view(name).size() + 1;
+  return size;
 }
 
-constexpr auto flag_order = sorted_positions(terminfo_flag_names);
-constexpr auto number_order = sorted_positions(terminfo_number_names);
-constexpr auto string_order = sorted_positions(terminfo_string_names);
-
-template <size_t n>
-int position(const char* const (&names)[n], const std::array<uint16_t, n>& order,
-             const char* name) {
-  auto at = std::lower_bound(order.begin(), order.end(), name, [&](uint16_t i, const char* key) {
-    return std::strcmp(names[i], key) < 0;
+template <size_t bytes, size_t n>
+constexpr packed_names<n, bytes> pack(const char* const (&names)[n]) {
+  packed_names<n, bytes> p;
+  size_t end = 0;
+  for (size_t i = 0; i < n; ++i) {
+    p.at[i] = static_cast<uint16_t>(end);
+    for (char c : std::string_view(names[i])) p.text[end++] = c;
+    p.text[end++] = 0;
+    p.order[i] = static_cast<uint16_t>(i);
+  }
+  std::sort(p.order.begin(), p.order.end(), [&](uint16_t a, uint16_t b) {
+    return std::string_view(names[a]) < std::string_view(names[b]);
   });
-  return at != order.end() && std::strcmp(names[*at], name) == 0 ? *at : -1;
+  return p;
+}
+
+constexpr auto flags = pack<text_size(terminfo_flag_names)>(terminfo_flag_names);
+constexpr auto numbers = pack<text_size(terminfo_number_names)>(terminfo_number_names);
+constexpr auto strings = pack<text_size(terminfo_string_names)>(terminfo_string_names);
+
+template <size_t n, size_t bytes>
+int position(const packed_names<n, bytes>& names, const char* name) {
+  auto at = std::lower_bound(
+      names.order.begin(), names.order.end(), name,
+      [&](uint16_t i, const char* key) { return std::strcmp(&names.text[names.at[i]], key) < 0; });
+  if (at == names.order.end() || std::strcmp(&names.text[names.at[*at]], name) != 0) return -1;
+  return *at;
 }
 
 }  // namespace
 
 int terminfo_flag_index(const char* name) {
-  return position(terminfo_flag_names, flag_order, name);
+  return position(flags, name);
 }
 
 int terminfo_number_index(const char* name) {
-  return position(terminfo_number_names, number_order, name);
+  return position(numbers, name);
 }
 
 int terminfo_string_index(const char* name) {
-  return position(terminfo_string_names, string_order, name);
+  return position(strings, name);
 }
