@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "platform/cp437.h"
 #include "platform/keys.h"
@@ -97,27 +98,47 @@ constexpr final_key final_keys[] = {
 
 constexpr size_t max_sequence = 128;  // a longer "sequence" is noise, dropped in pieces
 
-key_table make_builtin() {
+// Adds a row unless the bytes are too short or too long, already there, or the table is full.
+constexpr void add_row(key_table* table, std::string_view bytes, named_key key) {
+  // Single bytes (Backspace as DEL or ^H) are decoded directly.
+  if (bytes.size() < 2 || bytes.size() > key_row_max || table->count == key_table_max) return;
+  for (int i = 0; i < table->count; ++i)
+    if (bytes == std::string_view(table->rows[i].bytes, table->rows[i].length)) return;
+  key_row& r = table->rows[table->count++];
+  for (size_t i = 0; i < bytes.size(); ++i) r.bytes[i] = bytes[i];
+  r.bytes[bytes.size()] = 0;
+  r.length = static_cast<unsigned char>(bytes.size());
+  r.key = key;
+}
+
+// Built by the compiler, so the table is read-only data every session shares.
+constexpr key_table make_builtin() {
   key_table t;
   // Application cursor and keypad mode (SS3), as terminfo's kcuu1 and friends usually say.
-  const char* ss3 = "ABCDHFPQRSMjklmnopqrstuvwxy";
-  const named_key ss3_keys[] = {
+  constexpr std::string_view ss3 = "ABCDHFPQRSMjklmnopqrstuvwxy";
+  constexpr named_key ss3_keys[] = {
       kb_up,        kb_down,    kb_right,     kb_left,  kb_home,     kb_end,      kb_f1,
       kb_f2,        kb_f3,      kb_f4,        kb_enter, kb_pad_star, kb_pad_plus, kb_pad_dot,
       kb_pad_minus, kb_pad_dot, kb_pad_slash, kb_pad_0, kb_pad_1,    kb_pad_2,    kb_pad_3,
       kb_pad_4,     kb_pad_5,   kb_pad_6,     kb_pad_7, kb_pad_8,    kb_pad_9};
-  for (size_t i = 0; ss3[i]; ++i) key_table_add(&t, std::string("\x1bO") + ss3[i], ss3_keys[i]);
+  for (size_t i = 0; i < ss3.size(); ++i) {
+    const char row[] = {'\x1b', 'O', ss3[i]};
+    add_row(&t, std::string_view(row, sizeof row), ss3_keys[i]);
+  }
   // The Linux console's F1-F5.
-  for (int i = 0; i < 5; ++i)
-    key_table_add(&t, std::string("\x1b[[") + static_cast<char>('A' + i),
-                  static_cast<named_key>(kb_f1 + i));
+  for (int i = 0; i < 5; ++i) {
+    const char row[] = {'\x1b', '[', '[', static_cast<char>('A' + i)};
+    add_row(&t, std::string_view(row, sizeof row), static_cast<named_key>(kb_f1 + i));
+  }
   // rxvt's Shift+arrows; its other modified keys come through the CSI decoder.
-  key_table_add(&t, "\x1b[a", kb_up);
-  key_table_add(&t, "\x1b[b", kb_down);
-  key_table_add(&t, "\x1b[c", kb_right);
-  key_table_add(&t, "\x1b[d", kb_left);
+  add_row(&t, "\x1b[a", kb_up);
+  add_row(&t, "\x1b[b", kb_down);
+  add_row(&t, "\x1b[c", kb_right);
+  add_row(&t, "\x1b[d", kb_left);
   return t;
 }
+
+constexpr key_table builtin = make_builtin();
 
 // Longest table row at the start of bytes: 1 found, 0 none, -1 the bytes are a row's prefix.
 int match_table(const key_table& t, const unsigned char* bytes, size_t n, named_key* key,
@@ -333,20 +354,11 @@ uint16_t key_value(named_key key, int modifiers) {
 }
 
 const key_table& key_table_builtin() {
-  static const key_table t = make_builtin();
-  return t;
+  return builtin;
 }
 
 void key_table_add(key_table* table, const std::string& bytes, named_key key) {
-  // Single bytes (Backspace as DEL or ^H) are decoded directly.
-  if (bytes.size() < 2 || bytes.size() > key_row_max || table->count == key_table_max) return;
-  for (int i = 0; i < table->count; ++i)
-    if (bytes == table->rows[i].bytes) return;
-  key_row& r = table->rows[table->count++];
-  std::memcpy(r.bytes, bytes.data(), bytes.size());
-  r.bytes[bytes.size()] = 0;
-  r.length = static_cast<unsigned char>(bytes.size());
-  r.key = key;
+  add_row(table, bytes, key);
 }
 
 int decode_key(const unsigned char* b, size_t n, uint16_t* key, size_t* used,
