@@ -169,17 +169,26 @@ struct figures_taken {
 };
 
 // The command line: how many runs, and the other builds to measure beside this one.
-void read_command_line(int argc, char** argv, figures_setup* f) {
+// A build is named by any path, relative ones included: the programs run from a scratch directory.
+bool read_command_line(int argc, char** argv, figures_setup* f) {
   f->runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
   f->shells = {{"vurudoza", VZ_BUILD_DIR "/vurudoza"}};
   for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
     size_t eq = a.find('=');
-    if (eq == std::string::npos)
-      f->shells.push_back({a, a});
-    else
-      f->shells.push_back({a.substr(0, eq), a.substr(eq + 1)});
+    std::string label = eq == std::string::npos ? a : a.substr(0, eq);
+    std::string path = eq == std::string::npos ? a : a.substr(eq + 1);
+    char* full = realpath(path.c_str(), nullptr);
+    if (!full || access(full, X_OK) != 0) {
+      std::fprintf(stderr, "vurudoza_figures: %s: no program to run at %s\n", label.c_str(),
+                   path.c_str());
+      std::free(full);
+      return false;
+    }
+    f->shells.push_back({label, full});
+    std::free(full);
   }
+  return true;
 }
 
 // The menus and PATHs every program is measured on, and the contenders' command lines.
@@ -463,7 +472,7 @@ void take_and_print_bytes(const figures_setup& f) {
 
 int main(int argc, char** argv) {
   figures_setup f;
-  read_command_line(argc, argv, &f);
+  if (!read_command_line(argc, argv, &f)) return 2;
   if (!write_fixtures(&f)) return 1;
   figures_taken t;
   take_figures(f, &t);
