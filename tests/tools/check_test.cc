@@ -189,9 +189,10 @@ TEST(MenuCheck, WarningsBeforeTheyBite) {
            "line 1: first word \";\" is not a number, so the line is a Quit item (id 0); a "
            "comment line begins with #",
            "line 2: first word \"SET\" is not a number, so the line is a Quit item (id 0); a "
-           "colour directive reads SET COLOR FOREGRND n or SET COLOR BACKGRND n",
+           "colour directive reads SET COLOR FOREGRND n, SET COLOR BACKGRND n or SET COLOR "
+           "HIGHLITE t b",
            "line 3: first word \"s\" is not a number, so the line is a Quit item (id 0); a colour "
-           "directive reads SET COLOR FOREGRND n or SET COLOR BACKGRND n",
+           "directive reads SET COLOR FOREGRND n, SET COLOR BACKGRND n or SET COLOR HIGHLITE t b",
            "line 4: id 65536 is read as 0, as numbers wrap at 65536, so the line is a Quit item; "
            "ids run from 0 to 255",
            "line 5: id 65637 is read as 101, as numbers wrap at 65536; ids run from 0 to 255",

@@ -36,7 +36,8 @@ std::string first_word_hint(const char* word) {
   if (word[0] == ';' || std::strncmp(word, "//", 2) == 0)
     return std::string("a comment line begins with ") + menu_comment_mark;
   if (std::strlen(word) <= 3 && prefix_match(word, "SET"))
-    return "a colour directive reads SET COLOR FOREGRND n or SET COLOR BACKGRND n";
+    return "a colour directive reads SET COLOR FOREGRND n, SET COLOR BACKGRND n or SET COLOR "
+           "HIGHLITE t b";
   return "begin the line with its id: 0 quits, 1-99 chain-aware, 100-255 plain";
 }
 
