@@ -1,5 +1,4 @@
 // What a crash leaves: the terminal's settings and a blank screen, written from the handler.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,24 +15,23 @@ void on_crash() {
   if (tty.raw) tcsetattr(tty.in_fd, TCSANOW, &tty.original);
   // A terminal that takes no output must not hold the way out: nothing here waits for it for
   // long, and what it cannot take is dropped.
-  int flags = fcntl(tty.out_fd, F_GETFL);
-  if (flags >= 0) fcntl(tty.out_fd, F_SETFL, flags | O_NONBLOCK);
-  mouse_off_now(tty.mouse, tty.out_fd);
   if (tty.crash_len) write_all_bounded(tty.out_fd, tty.crash_text, tty.crash_len, closing_write_ms);
-  if (flags >= 0) fcntl(tty.out_fd, F_SETFL, flags);
   foreground_close(tty.fg);
 }
 
 }  // namespace
 
 void crash_restore_prepare() {
-  // A crash cannot draw the grid, but it can leave the same blank screen as every other way out,
-  // where the terminal blanks it in few enough bytes; else the screen stays as it is.
-  std::string crash;
-  put_attr(&crash, tty.caps, -1, attr_default);
+  // Every mouse mode off first, whatever a child left on (the text is fixed once the terminal is
+  // open). A crash cannot draw the grid, but it can leave the same blank screen as every other
+  // way out, where the terminal blanks it in few enough bytes; else the screen stays as it is.
+  std::string crash(tty.mouse.reset, tty.mouse.reset_len);
+  std::string look;
+  put_attr(&look, tty.caps, -1, attr_default);
   std::string blank;
   put_clear(&blank, tty.caps, tty.grid.rows, tty.grid.cols);
-  if (crash.size() + blank.size() < sizeof tty.crash_text / 2) crash += blank;
+  if (look.size() + blank.size() < 128) look += blank;
+  crash += look;
   put_cap(&crash, tty.caps.cnorm);
   tty.crash_len = std::min(crash.size(), sizeof tty.crash_text);
   std::memcpy(tty.crash_text, crash.data(), tty.crash_len);

@@ -1,8 +1,6 @@
 // Which terminals get click reports, and the strings that turn them on and off.
 #include "term/mouse_mode.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -56,10 +54,4 @@ int mouse_put_off(mouse_state* m, std::string* out, bool always) {
     *out += mouse_off_text;
   m->on = false;
   return was;
-}
-
-void mouse_off_now(const mouse_state& m, int fd) {
-  if (m.reset_len == 0) return;
-  ssize_t ignored = write(fd, m.reset, m.reset_len);
-  (void)ignored;
 }

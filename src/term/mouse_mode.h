@@ -39,6 +39,3 @@ void mouse_put_on(mouse_state* m, std::string* out);
 // understands (a child may have left any of them on) whether or not we asked. Notes it off.
 // Returns 1 when it was on, else 0.
 int mouse_put_off(mouse_state* m, std::string* out, bool always = false);
-// For the crash handler: writes what turns every mouse mode off to fd, where the terminal
-// understands it. Async-signal-safe.
-void mouse_off_now(const mouse_state& m, int fd);
