@@ -7,9 +7,9 @@
 #include <cstring>
 #include <new>
 
-#include "term/terminfo_file.h"
-#include "term/terminfo_find.h"
-#include "term/terminfo_format.h"
+#include "terminfo/terminfo_file.h"
+#include "terminfo/terminfo_find.h"
+#include "terminfo/terminfo_format.h"
 
 namespace {
 

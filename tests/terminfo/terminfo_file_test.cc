@@ -1,6 +1,6 @@
 // The terminfo reader and formatter held against the terminfo library over every entry of the
 // system's database, and the reader on damaged entries and odd values.
-#include "term/terminfo_file.h"
+#include "terminfo/terminfo_file.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "process_run.h"
-#include "term/terminfo_find.h"
-#include "term/terminfo_format.h"
-#include "term/terminfo_names.h"
+#include "terminfo/terminfo_find.h"
+#include "terminfo/terminfo_format.h"
+#include "terminfo/terminfo_names.h"
 #include "terminfo_fixture.h"
 
 // Last: term.h defines a macro for every capability's long name.

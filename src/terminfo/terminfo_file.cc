@@ -1,6 +1,6 @@
 // Parses a compiled terminfo entry into the offsets of its parts, and reads capabilities out of
 // it by name. Every field is checked against the bytes left before it is read.
-#include "term/terminfo_file.h"
+#include "terminfo/terminfo_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "term/terminfo_names.h"
+#include "terminfo/terminfo_names.h"
 
 namespace {
 
