@@ -16,6 +16,7 @@
 #include "platform/console.h"
 #include "platform/exit_signal.h"
 #include "platform/write_all.h"
+#include "term/codeset.h"
 #include "term/resize_and_stop.h"
 #include "term/terminal_state.h"
 
