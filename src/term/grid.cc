@@ -1,6 +1,8 @@
 // Diffs the console grid against what the terminal shows and builds the output for a flush.
 #include "term/grid.h"
 
+#include "term/caps_output.h"
+
 #include <algorithm>
 #include <cstring>
 

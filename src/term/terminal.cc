@@ -16,6 +16,7 @@
 #include "platform/console.h"
 #include "platform/exit_signal.h"
 #include "platform/write_all.h"
+#include "term/caps_output.h"
 #include "term/codeset.h"
 #include "term/resize_and_stop.h"
 #include "term/terminal_state.h"
@@ -134,7 +135,6 @@ void term_close(bool blank) {
   foreground_close(tty.fg);
   term_signals_restore();
   set_crash_restore(nullptr);
-  term_caps_unload();
   tty.open = false;
   if (console_grid().backend == &terminal_backend) console_use(nullptr);
 }
@@ -165,7 +165,6 @@ int terminal_open_fds(int in_fd, int out_fd, std::string* error) {
   // both are refused before anything is sent.
   int loaded = term_caps_load(&tty.caps);
   if (loaded == caps_no_cursor || loaded == caps_hardcopy) {
-    term_caps_unload();
     *error = std::string("the terminal (TERM=") + getenv("TERM") +
              (loaded == caps_hardcopy ? ") is a printing terminal" : ") cannot place the cursor");
     return -1;
@@ -183,7 +182,6 @@ int terminal_open_fds(int in_fd, int out_fd, std::string* error) {
   if (raw_enter(raw_keys) != 0) {
     *error = std::string("cannot set the terminal modes: ") + std::strerror(errno);
     foreground_close(tty.fg);
-    term_caps_unload();
     return -1;
   }
   crash_restore_prepare();

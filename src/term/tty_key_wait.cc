@@ -9,8 +9,10 @@
 #include <initializer_list>
 
 #include "platform/exit_signal.h"
+
 #include "platform/keys.h"
 #include "platform/mouse_report.h"
+#include "term/caps_output.h"
 #include "term/resize_and_stop.h"
 #include "term/terminal_state.h"
 

@@ -1,6 +1,7 @@
 // What the shell takes from real terminfo entries, and the strings it builds from them: looks
 // without colour, the way back to the default colours, and a blank screen without clear.
 #include "term/caps.h"
+#include "term/caps_output.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -88,7 +89,6 @@ TEST(TermCaps, EntriesAsLoaded) {
       EXPECT_EQ(c.clear, !caps.clear.empty());
       EXPECT_EQ(c.mouse, caps.mouse);
     }
-    term_caps_unload();
   }
 }
 
@@ -97,7 +97,6 @@ TEST(TermCaps, PercentEscapesAreWorkedOut) {
   term_caps caps;
   ASSERT_EQ(caps_loaded, term_caps_load(&caps));
   EXPECT_EQ("\x1b%", sent(caps.smacs));
-  term_caps_unload();
 }
 
 // Without colour the colours the screen was cleared in are plain and any other stands out; where

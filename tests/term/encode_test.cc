@@ -7,8 +7,10 @@
 #include <string>
 
 #include "grid_fixture.h"
+
 #include "platform/cp437.h"
 #include "pty_harness.h"
+#include "term/caps_output.h"
 #include "term/grid.h"
 
 namespace {
@@ -230,7 +232,6 @@ TEST_F(TermEncode, OneColourChangeIsOneSgrSequence) {
   out.clear();
   put_attr(&out, xterm, -1, 0x1F);
   EXPECT_EQ(1u, static_cast<size_t>(std::count(out.begin(), out.end(), 'm'))) << out;
-  term_caps_unload();
 }
 
 // Random screens flushed one after another, the way the shell draws: sparse changes, full
@@ -271,6 +272,5 @@ TEST_F(TermEncode, RandomFlushesKeepTheScreenExact) {
       expect_shows_console(mode);
       if (HasFatalFailure()) break;
     }
-    if (setup == 2) term_caps_unload();
   }
 }

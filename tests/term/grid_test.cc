@@ -9,6 +9,7 @@
 #include "grid_fixture.h"
 #include "platform/cp437.h"
 #include "pty_harness.h"
+#include "term/caps_output.h"
 
 namespace {
 
@@ -162,7 +163,6 @@ TEST_F(TermGrid, SixteenColourTerminalUsesBrightColoursNotBold) {
   EXPECT_EQ(std::string::npos, out.find("\x1b[1m"));
   for (int attr = 0; attr < 0x80; ++attr)
     EXPECT_EQ(attr, pty_attr(&screen, attr / 80, attr % 80)) << std::hex << attr;
-  term_caps_unload();
 }
 
 // After a write to the last column the terminal may have wrapped or be waiting to: the cursor is
@@ -286,7 +286,6 @@ TEST(TermCaps, PaddingIsDroppedAndUnknownTerminalFails) {
   EXPECT_EQ(caps_unknown, term_caps_load(&caps));
   setenv("TERM", "dumb", 1);
   EXPECT_EQ(caps_no_cursor, term_caps_load(&caps));
-  term_caps_unload();
   if (was) {
     setenv("TERM", saved.c_str(), 1);
   } else {
@@ -334,7 +333,6 @@ TEST(TermCaps, CursorMovesAsTheTerminalSpellsThem) {
     put_right(&right, caps, m.right);
     EXPECT_EQ(m.move, move);
     EXPECT_EQ(m.moved_right, right);
-    term_caps_unload();
   }
   term_caps builtin = term_caps_ansi();
   std::string move;
