@@ -26,7 +26,7 @@ int terminal_pull(int64_t usec) {
   // began later: with them blocked, look once more, then let ppoll unblock them atomically.
   sigset_t watched, was;
   sigemptyset(&watched);
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&watched, sig);
+  for (int sig : clean_end_signals) sigaddset(&watched, sig);
   term_signals_add(&watched);
   sigprocmask(SIG_BLOCK, &watched, &was);
   if (pending_exit_signal() || term_events_pending()) {
