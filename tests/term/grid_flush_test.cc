@@ -17,7 +17,7 @@ namespace {
 
 constexpr char erase_all[] = "\x1b[2J";
 
-struct TermEncode : grid_fixture {
+struct GridFlush : grid_fixture {
   // What a child might leave behind: every cell written in colours we never use.
   void scribble() {
     pty_feed(&screen, "\x1b[m\x1b[H\x1b[45;33m" + std::string(screen_cells - 1, '#') + "\x1b[m");
@@ -69,7 +69,7 @@ struct TermEncode : grid_fixture {
 
 }  // namespace
 
-TEST_F(TermEncode, FreshScreenIsErasedOnlyWhereTheBlanksComeOutRight) {
+TEST_F(GridFlush, FreshScreenIsErasedOnlyWhereTheBlanksComeOutRight) {
   struct {
     bool bce;
     int colours;
@@ -99,7 +99,7 @@ TEST_F(TermEncode, FreshScreenIsErasedOnlyWhereTheBlanksComeOutRight) {
   }
 }
 
-TEST_F(TermEncode, ClearingAKnownFullScreenErasesInsteadOfSendingBlanks) {
+TEST_F(GridFlush, ClearingAKnownFullScreenErasesInsteadOfSendingBlanks) {
   for (int i = 0; i < screen_cells; ++i)
     con.cells[i] = {static_cast<unsigned char>('a' + i % 26), static_cast<unsigned char>(0x1F)};
   flush();
@@ -118,7 +118,7 @@ TEST_F(TermEncode, ClearingAKnownFullScreenErasesInsteadOfSendingBlanks) {
   expect_shows_console();
 }
 
-TEST_F(TermEncode, ManyChangesOnAKnownFullScreenStayADiffWhenThatIsShorter) {
+TEST_F(GridFlush, ManyChangesOnAKnownFullScreenStayADiffWhenThatIsShorter) {
   for (int i = 0; i < screen_cells; ++i)
     con.cells[i] = {static_cast<unsigned char>('a' + i % 26), static_cast<unsigned char>(0x1F)};
   flush();
@@ -132,7 +132,7 @@ TEST_F(TermEncode, ManyChangesOnAKnownFullScreenStayADiffWhenThatIsShorter) {
   expect_shows_console();
 }
 
-TEST_F(TermEncode, GapsBetweenChangesTakeTheCheapestWay) {
+TEST_F(GridFlush, GapsBetweenChangesTakeTheCheapestWay) {
   struct {
     int gap;              // unchanged cells between the two changed ones
     const char* between;  // what is sent between them
@@ -151,7 +151,7 @@ TEST_F(TermEncode, GapsBetweenChangesTakeTheCheapestWay) {
 
 // Without cuf the move right is cuf1 again and again, or the cursor address where that is
 // shorter; without either, the address alone. Never the ANSI move the entry lacks.
-TEST_F(TermEncode, WithoutCufTheGapIsCrossedWithWhatTheEntryHas) {
+TEST_F(GridFlush, WithoutCufTheGapIsCrossedWithWhatTheEntryHas) {
   static const struct {
     const char* name;
     const char* cuf1;
@@ -176,7 +176,7 @@ TEST_F(TermEncode, WithoutCufTheGapIsCrossedWithWhatTheEntryHas) {
   }
 }
 
-TEST_F(TermEncode, GapCellsAreSentAgainOnlyInTheirOwnColours) {
+TEST_F(GridFlush, GapCellsAreSentAgainOnlyInTheirOwnColours) {
   clear(0x1E);
   put(9, 20, "xyz", 0x1E);
   put(9, 30, "hi", 0x70);  // a highlighted stretch
@@ -196,7 +196,7 @@ TEST_F(TermEncode, GapCellsAreSentAgainOnlyInTheirOwnColours) {
   EXPECT_EQ(0x70, pty_attr(&screen, 9, 31));
 }
 
-TEST_F(TermEncode, LargerTerminalWithBceErasesTheBorderArea) {
+TEST_F(GridFlush, LargerTerminalWithBceErasesTheBorderArea) {
   pty_close(&screen);
   screen = pty_session{};
   pty_screen_only(&screen, 30, 100);
@@ -216,7 +216,7 @@ TEST_F(TermEncode, LargerTerminalWithBceErasesTheBorderArea) {
   EXPECT_EQ("", flush());
 }
 
-TEST_F(TermEncode, OneColourChangeIsOneSgrSequence) {
+TEST_F(GridFlush, OneColourChangeIsOneSgrSequence) {
   std::string out;
   put_attr(&out, caps, -1, 0x1E);  // reset, bold, foreground and background
   EXPECT_EQ("\x1b[0;1;33;44m", out);
@@ -237,7 +237,7 @@ TEST_F(TermEncode, OneColourChangeIsOneSgrSequence) {
 // Random screens flushed one after another, the way the shell draws: sparse changes, full
 // clears, a child scribbling, on several terminal descriptions. Any wrong move, colour or
 // skipped cell shows up as a cell that reads back wrong.
-TEST_F(TermEncode, RandomFlushesKeepTheScreenExact) {
+TEST_F(GridFlush, RandomFlushesKeepTheScreenExact) {
   const unsigned char glyphs[] = {' ', 0, 'a', '*', 0xCD, 0xBA, 0xC9, 0xDB, 0xB0, 0x82};
   const unsigned char attrs[] = {0x07, 0x1F, 0x1E, 0x70, 0x4F, 0x08, 0x0F, 0x17, 0x71};
   std::mt19937 rng(20240611);
