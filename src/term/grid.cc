@@ -249,12 +249,12 @@ void render_border(const render& r) {
   p->attr = look;
   bool erase = erase_shows(caps, look) && !caps.el.empty() && !caps.ed.empty();
   if (g->cols > screen_cols) {
-    for (int r = 0; r < shown_rows(*g); ++r) {
+    for (int row = 0; row < shown_rows(*g); ++row) {
       if (!erase) {
-        put_blanks(g, caps, r, screen_cols, g->cols - screen_cols, out);
+        put_blanks(g, caps, row, screen_cols, g->cols - screen_cols, out);
         continue;
       }
-      put_move(out, caps, r, screen_cols);
+      put_move(out, caps, row, screen_cols);
       put_cap(out, caps.el);
     }
   }
@@ -262,7 +262,7 @@ void render_border(const render& r) {
     put_move(out, caps, screen_rows, 0);
     put_cap(out, caps.ed);
   } else {
-    for (int r = screen_rows; r < g->rows; ++r) put_blanks(g, caps, r, 0, g->cols, out);
+    for (int row = screen_rows; row < g->rows; ++row) put_blanks(g, caps, row, 0, g->cols, out);
   }
   p->row = p->col = -1;
   g->border = c.border;
