@@ -27,6 +27,7 @@ done
 for bin in "$root"/bin/*; do
   readelf -S "$bin" | grep -q '\.symtab' && fail "not stripped: ${bin#"$root"/}"
 done
+sh "$(dirname "$0")/hardening_check.sh" "$root"/bin/* || fail "not hardened (above)"
 [ "$(find "$dest" -type f | grep -cv "^$root/")" = 0 ] || fail "files outside DESTDIR$prefix"
 "$root/bin/vurudoza" --version | grep -q '^vurudoza ' || fail "installed shell does not run"
 if [ "$static" = TRUE ]; then

@@ -30,6 +30,7 @@ for f in usr/bin/vurudoza usr/bin/vurudoza-slot usr/bin/vurudoza-check usr/bin/v
     $doc/examples/vurudoza.asc $doc/examples/demo-handover; do
   [ -e "$root/$f" ] || fail "missing $f"
 done
+sh "$(dirname "$0")/hardening_check.sh" "$root"/usr/bin/* || fail "not hardened (above)"
 [ -x "$root/$doc/examples/demo-request" ] || fail "demo programs not executable"
 for bin in "$root"/usr/bin/*; do
   readelf -S "$bin" | grep -q '\.symtab' && fail "not stripped: ${bin#"$root"/}"
