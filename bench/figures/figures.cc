@@ -19,12 +19,12 @@
 #include "pty_run.h"
 #include "sessions.h"
 #include "showing.h"
+#include "syscalls.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr int chain_length = 1000;
 constexpr int missing_dirs = 100;  // ahead of the programs' directory in the long PATH
 constexpr int session_count = 100;
 constexpr int session_rounds = 3;
@@ -66,11 +66,12 @@ int spawn_and_wait(const std::vector<std::string>& args) {
 }
 
 // The same two programs run by a bare loop: what a hand-over costs with no shell around it.
-double bare_chain_ms(const std::string& tiny, const std::string& counter) {
+double bare_chain_ms(const std::string& tiny, const std::string& counter,
+                     int length = chain_length) {
   std::remove(counter.c_str());
   std::string word = "-e0/tmp/vurudoza-figures-exchange";
   double start = mono_ms();
-  while (spawn_and_wait({tiny, counter, std::to_string(chain_length), "7", word}) == 7)
+  while (spawn_and_wait({tiny, counter, std::to_string(length), "7", word}) == 7)
     spawn_and_wait({tiny, word});
   return mono_ms() - start;
 }
@@ -162,6 +163,8 @@ struct figures_taken {
   std::vector<std::vector<double>> child_peak;
   std::vector<chain_tally> short_chain, long_chain;
   double bare_ms = 0;                          // one step of the bare loop
+  std::vector<syscall_tally> calls;            // per program of the chain, one per shell
+  syscall_tally bare_calls;
   std::vector<std::vector<double>> return_ms;  // a program's end to every label shown again
   int return_failed = 0;
   std::vector<std::vector<double>> pss;          // one per contender
@@ -172,6 +175,9 @@ struct figures_taken {
 // A build is named by any path, relative ones included: the programs run from a scratch directory.
 bool read_command_line(int argc, char** argv, figures_setup* f) {
   f->runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+  char self[4096];
+  ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
+  f->self = len > 0 ? std::string(self, static_cast<size_t>(len)) : argv[0];
   f->shells = {{"vurudoza", VZ_BUILD_DIR "/vurudoza"}};
   for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
@@ -264,6 +270,11 @@ void take_figures(const figures_setup& f, figures_taken* t) {
     bare.push_back(bare_chain_ms(f.tiny, f.counter));
   }
   t->bare_ms = median(bare) / chain_length;
+  // Counted once: the same calls every run, and strace slows what it traces.
+  if (section("chain")) {
+    for (size_t k = 0; k < n; ++k) t->calls.push_back(shell_calls_per_program(f.shells[k].path, f));
+    t->bare_calls = bare_calls_per_program(f.self, f);
+  }
 
   // A program's end to the labels shown again, each shell in turn.
   t->return_ms.resize(n);
@@ -303,12 +314,14 @@ void print_table(const figures_setup& f, const figures_taken& t) {
   for (size_t k = 0; k < shells.size(); ++k) std::printf("---|");
   std::printf("---|---|---|\n");
 
-  auto row = [&](const char* figure, auto cell, const std::string& peers, const char* goal,
-                 bool yes) {
+  auto row_of = [&](const char* figure, auto cell, const std::string& peers, const char* goal,
+                    const char* verdict) {
     std::printf("| %s |", figure);
     for (size_t k = 0; k < shells.size(); ++k) std::printf(" %s |", cell(k).c_str());
-    std::printf(" %s | %s | %s |\n", peers.c_str(), goal, met(yes));
+    std::printf(" %s | %s | %s |\n", peers.c_str(), goal, verdict);
   };
+  auto row = [&](const char* figure, auto cell, const std::string& peers, const char* goal,
+                 bool yes) { row_of(figure, cell, peers, goal, met(yes)); };
   const auto& mt = t.menu;
   size_t di = t.dialog, wi = t.whiptail, mi = t.minimal;
   if (section("menu")) {
@@ -345,6 +358,10 @@ void print_table(const figures_setup& f, const figures_taken& t) {
         },
         "-", "at most 1.1x the short-PATH figure",
         t.long_chain[0].per_handover() <= 1.1 * t.short_chain[0].per_handover());
+    row_of(
+        "system calls per program of the chain",
+        [&](size_t k) { return describe_calls(t.calls[k]); },
+        "bare loop " + describe_calls(t.bare_calls), "only what the work needs", "-");
   }
   if (section("return")) {
     double dialog = median(mt[di].menu_ms);
@@ -392,8 +409,9 @@ void print_conditions() {
       "runs as a child. One more session: PSS from smaps_rollup of each of %d copies waiting at "
       "their menus at once, each on its own terminal (%d rounds). Program ends -> labels shown: "
       "Enter on an item whose program stamps the monotonic clock as its last act, until every "
-      "label shows again on the emulated screen.\n",
-      chain_length, chain_length, missing_dirs, session_count, session_rounds);
+      "label shows again on the emulated screen. System calls per program of the chain: strace's log of the shell alone (its children not followed), the chain run less the Escape alone, over the %d programs the chain ran; the bare loop likewise, run as a process of its own (a chain of %d less one of none); counted once, not timed.\n",
+      chain_length, chain_length, missing_dirs, session_count, session_rounds, 2 * chain_length + 1,
+      chain_length);
 }
 
 // The runs that failed, so that a figure over fewer runs is not taken for a whole one.
@@ -471,6 +489,11 @@ void take_and_print_bytes(const figures_setup& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The bare loop alone, for strace to count its calls: --bare-loop TINY COUNTER LENGTH.
+  if (argc == 5 && std::string(argv[1]) == "--bare-loop") {
+    bare_chain_ms(argv[2], argv[3], std::atoi(argv[4]));
+    return 0;
+  }
   figures_setup f;
   if (!read_command_line(argc, argv, &f)) return 2;
   if (!write_fixtures(&f)) return 1;

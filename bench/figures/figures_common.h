@@ -19,6 +19,9 @@ inline std::vector<std::string> base_env() {
   return {"TERM=xterm", "LANG=C.UTF-8", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "ESCDELAY=25"};
 }
 
+// The hand-overs of one chain run: the chain's first program ends with 7 this many times.
+constexpr int chain_length = 1000;
+
 struct shell_build {
   std::string label, path;
 };
@@ -36,6 +39,7 @@ struct contender {
 // What one run of the figures works with: the builds, the fixtures and the peers.
 struct figures_setup {
   int runs = 20;
+  std::string self;  // this program, which runs the bare loop alone for strace
   std::vector<shell_build> shells;
   std::string dir;      // the fixtures: the menus, the counter of the chains
   std::string tiny;     // the chain's tiny program
