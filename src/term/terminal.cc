@@ -149,17 +149,15 @@ void term_close(bool blank) {
 
 int terminal_open_fds(int in_fd, int out_fd, std::string* error) {
   if (tty.open) return 0;
-  if (!isatty(in_fd)) {
+  // Reading the settings is the test for a terminal (isatty asks the same of the driver), so
+  // the modes to give back are read once.
+  termios original{};
+  if (tcgetattr(in_fd, &original) != 0) {
     *error = "standard input is not a terminal";
     return -1;
   }
   if (!isatty(out_fd)) {
     *error = "standard output is not a terminal";
-    return -1;
-  }
-  termios original{};
-  if (tcgetattr(in_fd, &original) != 0) {
-    *error = std::string("cannot read the terminal settings: ") + std::strerror(errno);
     return -1;
   }
   terminal_state_reset();
