@@ -206,7 +206,7 @@ bool write_fixtures(figures_setup* f) {
   std::string menu = "SET COLOR FOREGRND 15\nSET COLOR BACKGRND 1\n";
   std::vector<std::string> items, lines;
   for (int i = 1; i <= 8; ++i) {
-    std::string label = "Program " + std::to_string(i);
+    std::string label = item_label(i);
     menu += std::to_string(100 + i) + " \"" + label + "\" true\n";
     items.push_back(std::to_string(i));
     items.push_back(label);
@@ -334,12 +334,13 @@ void print_table(const figures_setup& f, const figures_taken& t) {
         },
         "dialog " + ms(dialog) + ", whiptail " + ms(median(mt[wi].menu_ms)) + ", minimal program " +
             ms(median(mt[mi].menu_ms)),
-        "at most 0.5x dialog's", median(mt[0].menu_ms) <= 0.5 * dialog);
+        "at most 0.5x dialog's",
+        !mt[0].menu_ms.empty() && median(mt[0].menu_ms) <= 0.5 * dialog);
     row(
         "Escape to exit", [&](size_t k) { return ms(median(mt[k].escape_ms)); },
         "dialog " + ms(median(mt[di].escape_ms)) + ", whiptail " + ms(median(mt[wi].escape_ms)) +
             " (two Escapes), minimal program " + ms(median(mt[mi].escape_ms)),
-        "at most 30 ms", median(mt[0].escape_ms) <= 30);
+        "at most 30 ms", !mt[0].escape_ms.empty() && median(mt[0].escape_ms) <= 30);
   }
   if (section("chain")) {
     row(
@@ -375,12 +376,12 @@ void print_table(const figures_setup& f, const figures_taken& t) {
         "peak memory (VmHWM) at the menu", [&](size_t k) { return kib(median(mt[k].peak_kib)); },
         "dialog " + kib(median(mt[di].peak_kib)) + ", whiptail " + kib(median(mt[wi].peak_kib)) +
             ", minimal program " + kib(median(mt[mi].peak_kib)),
-        "at most 2048 KiB", median(mt[0].peak_kib) <= 2048);
+        "at most 2048 KiB", !mt[0].peak_kib.empty() && median(mt[0].peak_kib) <= 2048);
   if (section("child"))
     row(
         "peak memory (VmHWM) while a child runs",
         [&](size_t k) { return kib(median(t.child_peak[k])); }, "-", "at most 2048 KiB",
-        median(t.child_peak[0]) <= 2048);
+        median(t.child_peak[0]) > 0 && median(t.child_peak[0]) <= 2048);
   if (section("sessions")) {
     double minimal_pss = median(t.pss[mi]);
     std::string figure = "one more session (PSS, " + std::to_string(session_count) + " at once)";
@@ -390,7 +391,8 @@ void print_table(const figures_setup& f, const figures_taken& t) {
           return kib(median(t.pss[k])) + " (" + ratio(median(t.pss[k]), minimal_pss) + ")";
         },
         "minimal program " + kib(minimal_pss) + ", dialog " + kib(median(t.pss[di])),
-        "at most 1.5x the minimal program's", median(t.pss[0]) <= 1.5 * minimal_pss);
+        "at most 1.5x the minimal program's",
+        !t.pss[0].empty() && median(t.pss[0]) <= 1.5 * minimal_pss);
   }
 }
 

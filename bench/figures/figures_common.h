@@ -74,6 +74,14 @@ inline const char* met(bool yes) {
   return yes ? "yes" : "**no**";
 }
 
+// The items' labels: "Program 1" and on, or with FIGURE_LABELS=cjk "应用程序 1" and on (two
+// cells a character), for the same figures over a menu of wide characters.
+inline std::string item_label(int i) {
+  const char* want = std::getenv("FIGURE_LABELS");
+  bool cjk = want && std::string(want) == "cjk";
+  return (cjk ? "\u5e94\u7528\u7a0b\u5e8f " : "Program ") + std::to_string(i);
+}
+
 // FIGURE_SECTIONS=menu,child,chain,sessions,bytes picks some of them (all when unset).
 inline bool section(const char* name) {
   const char* want = std::getenv("FIGURE_SECTIONS");

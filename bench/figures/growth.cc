@@ -28,7 +28,7 @@ struct measured {
 
 std::vector<std::string> labels_of(int items) {
   std::vector<std::string> labels;
-  for (int i = 1; i <= items; ++i) labels.push_back("Program " + std::to_string(i));
+  for (int i = 1; i <= items; ++i) labels.push_back(item_label(i));
   return labels;
 }
 
