@@ -162,8 +162,8 @@ struct figures_taken {
   std::vector<menu_tally> menu;  // one per contender
   std::vector<std::vector<double>> child_peak;
   std::vector<chain_tally> short_chain, long_chain;
-  double bare_ms = 0;                          // one step of the bare loop
-  std::vector<syscall_tally> calls;            // per program of the chain, one per shell
+  double bare_ms = 0;                // one step of the bare loop
+  std::vector<syscall_tally> calls;  // per program of the chain, one per shell
   syscall_tally bare_calls;
   std::vector<std::vector<double>> return_ms;  // a program's end to every label shown again
   int return_failed = 0;
@@ -334,8 +334,7 @@ void print_table(const figures_setup& f, const figures_taken& t) {
         },
         "dialog " + ms(dialog) + ", whiptail " + ms(median(mt[wi].menu_ms)) + ", minimal program " +
             ms(median(mt[mi].menu_ms)),
-        "at most 0.5x dialog's",
-        !mt[0].menu_ms.empty() && median(mt[0].menu_ms) <= 0.5 * dialog);
+        "at most 0.5x dialog's", !mt[0].menu_ms.empty() && median(mt[0].menu_ms) <= 0.5 * dialog);
     row(
         "Escape to exit", [&](size_t k) { return ms(median(mt[k].escape_ms)); },
         "dialog " + ms(median(mt[di].escape_ms)) + ", whiptail " + ms(median(mt[wi].escape_ms)) +
@@ -411,7 +410,10 @@ void print_conditions() {
       "runs as a child. One more session: PSS from smaps_rollup of each of %d copies waiting at "
       "their menus at once, each on its own terminal (%d rounds). Program ends -> labels shown: "
       "Enter on an item whose program stamps the monotonic clock as its last act, until every "
-      "label shows again on the emulated screen. System calls per program of the chain: strace's log of the shell alone (its children not followed), the chain run less the Escape alone, over the %d programs the chain ran; the bare loop likewise, run as a process of its own (a chain of %d less one of none); counted once, not timed.\n",
+      "label shows again on the emulated screen. System calls per program of the chain: strace's "
+      "log of the shell alone (its children not followed), the chain run less the Escape alone, "
+      "over the %d programs the chain ran; the bare loop likewise, run as a process of its own (a "
+      "chain of %d less one of none); counted once, not timed.\n",
       chain_length, chain_length, missing_dirs, session_count, session_rounds, 2 * chain_length + 1,
       chain_length);
 }

@@ -25,8 +25,7 @@ call_log read_log(const std::string& path) {
   std::string line;
   while (std::getline(in, line)) {
     // Signals delivered and the exit are strace's notes, not calls.
-    if (line.empty() || line.compare(0, 3, "---") == 0 || line.compare(0, 3, "+++") == 0)
-      continue;
+    if (line.empty() || line.compare(0, 3, "---") == 0 || line.compare(0, 3, "+++") == 0) continue;
     size_t paren = line.find('(');
     if (paren == std::string::npos || paren == 0) continue;
     ++l.total;
@@ -49,8 +48,7 @@ syscall_tally difference(const call_log& more, const call_log& fewer, long progr
   for (const auto& [name, n] : more.by_name) {
     auto it = fewer.by_name.find(name);
     long less = it == fewer.by_name.end() ? 0 : it->second;
-    if (n != less)
-      t.by_name[name] = static_cast<double>(n - less) / static_cast<double>(programs);
+    if (n != less) t.by_name[name] = static_cast<double>(n - less) / static_cast<double>(programs);
   }
   return t;
 }
@@ -113,8 +111,7 @@ std::string describe_calls(const syscall_tally& t) {
   std::string out = b;
   out += " (";
   for (size_t i = 0; i < named.size(); ++i) {
-    std::snprintf(b, sizeof b, "%s%s %.1f", i ? ", " : "", named[i].second.c_str(),
-                  named[i].first);
+    std::snprintf(b, sizeof b, "%s%s %.1f", i ? ", " : "", named[i].second.c_str(), named[i].first);
     out += b;
   }
   return out + ")";
