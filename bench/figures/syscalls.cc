@@ -99,7 +99,7 @@ syscall_tally bare_calls_per_program(const std::string& figures, const figures_s
 }
 
 std::string describe_calls(const syscall_tally& t) {
-  if (!t.counted) return "not counted (no strace)";
+  if (!t.counted) return "not counted (no strace, or it may not trace here)";
   std::vector<std::pair<double, std::string>> named;
   for (const auto& [name, n] : t.by_name)
     if (n >= 0.05) named.emplace_back(n, name);
