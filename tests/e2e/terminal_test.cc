@@ -183,6 +183,17 @@ TEST_F(TerminalEndToEnd, StandardInputNotATerminal) {
   EXPECT_EQ(menu_and_plan, list_dir(dir)) << "exchange file left";
 }
 
+// Input from the terminal is not enough: the screen goes to standard output, and with that
+// elsewhere nothing is drawn, set or sent.
+TEST_F(TerminalEndToEnd, StandardOutputNotATerminal) {
+  ShellSession::start(options({"menu.asc"}, {"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/null"}));
+  ASSERT_TRUE(pty_wait_exit(&s));
+  EXPECT_EQ(1, pty_exit_code(&s));
+  EXPECT_EQ("vurudoza: standard output is not a terminal\r\n", s.output);
+  EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
+  EXPECT_EQ(menu_and_plan, list_dir(dir)) << "exchange file left";
+}
+
 TEST_F(TerminalEndToEnd, TooSmallShowsNoticeThenGridWhenBigAgain) {
   start({"menu.asc"});
   ASSERT_TRUE(pty_wait_text(&s, "Gamma"));
