@@ -86,6 +86,10 @@ void console_program_stopped() {
   if (con().backend) con().backend->program_stopped();
 }
 
+void console_hold(const char* text) {
+  if (con().backend) con().backend->hold(text);
+}
+
 void console_close() {
   if (con().backend) con().backend->close(false);
 }

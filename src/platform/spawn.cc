@@ -116,9 +116,10 @@ void take_pending_interrupt() {
     on_interrupt(sig, &info, nullptr);
 }
 
+// 0 once started, else the errno value of the failure.
 int spawn_child(const std::string& path, char* const* argv, pid_t* pid) {
   posix_spawnattr_t attr;
-  if (posix_spawnattr_init(&attr) != 0) return -1;
+  if (int rc = posix_spawnattr_init(&attr); rc != 0) return rc;
   // The child starts with every signal at its default and none blocked, whatever the shell
   // ignores or blocks for itself.
   sigset_t all, none;
@@ -129,7 +130,13 @@ int spawn_child(const std::string& path, char* const* argv, pid_t* pid) {
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   int rc = posix_spawn(pid, path.c_str(), nullptr, &attr, argv, environ);
   posix_spawnattr_destroy(&attr);
-  return rc == 0 ? 0 : -1;
+  return rc;
+}
+
+// Why a program word found nothing to run: a file named by a path that is there but cannot be
+// run is refused, anything else is missing.
+int lookup_error(const char* program) {
+  return std::strchr(program, '/') && access(program, F_OK) == 0 ? EACCES : ENOENT;
 }
 
 int run_status(int status) {
@@ -218,10 +225,19 @@ void forget_typed_interrupt() {
   typed_interrupt = 0;
 }
 
-int run_and_wait(const char* program, char* const* argv, lookup_memory* lookups) {
-  if (!arguments_fit(argv)) return -1;
+int run_and_wait(const char* program, char* const* argv, lookup_memory* lookups, int* start_error) {
+  int unused = 0;
+  int* error = start_error ? start_error : &unused;
+  *error = 0;
+  if (!arguments_fit(argv)) {
+    *error = E2BIG;
+    return -1;
+  }
   std::string path;
-  if (!lookup_program(program, dos_getenv("PATH"), &path, lookups)) return -1;
+  if (!lookup_program(program, dos_getenv("PATH"), &path, lookups)) {
+    *error = lookup_error(program);
+    return -1;
+  }
   check_exit_signal();
   wait_guard guard;
   enter_wait(&guard);
@@ -234,7 +250,9 @@ int run_and_wait(const char* program, char* const* argv, lookup_memory* lookups)
   // the run reads as stopped by it. Nor is one started once the shell is to end.
   if (take_typed_interrupt()) {
     status = run_status_interrupted;
-  } else if (!pending_exit_signal() && spawn_child(path, argv, &pid) == 0) {
+  } else if (pending_exit_signal()) {
+    *error = EINTR;
+  } else if ((*error = spawn_child(path, argv, &pid)) == 0) {
     waited_child = pid;
     status = wait_child(pid, wait_mask);
     take_pending_interrupt();

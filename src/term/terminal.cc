@@ -100,9 +100,9 @@ void blank_screen() {
   tty.grid.attr = attr_default;
 }
 
-const console_backend terminal_backend = {term_read_key,    term_beep,  term_flush,
-                                          term_key_waiting, term_pace,  term_release,
-                                          term_reclaim,     term_close, term_program_stopped};
+const console_backend terminal_backend = {
+    term_read_key, term_beep,    term_flush, term_key_waiting,     term_pace,
+    term_release,  term_reclaim, term_close, term_program_stopped, term_hold};
 
 // Bytes typed before the take-over, still queued on the terminal.
 size_t typed_ahead(int fd) {

@@ -29,11 +29,15 @@ void test_pace(int) {
   if (test_console.on_pace) test_console.on_pace();
 }
 void test_nothing() {}
+void test_hold(const char* text) {
+  test_console.holds.push_back(text);
+  test_read_key();
+}
 void test_close(bool) {}
 
-const console_backend test_backend = {test_read_key,    test_beep,  test_nothing,
-                                      test_key_waiting, test_pace,  test_nothing,
-                                      test_nothing,     test_close, test_nothing};
+const console_backend test_backend = {test_read_key, test_beep,    test_nothing, test_key_waiting,
+                                      test_pace,     test_nothing, test_nothing, test_close,
+                                      test_nothing,  test_hold};
 
 unsigned char test_console_char(int row, int col) {
   return console_grid().cells[row * screen_cols + col].ch;
