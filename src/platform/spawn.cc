@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -45,6 +46,20 @@ volatile sig_atomic_t waited_child = 0;
 
 // A Ctrl-C or Ctrl-\ typed while no program of the shell was alive, for the next one.
 volatile sig_atomic_t typed_interrupt = 0;
+
+// When the last Ctrl-C or Ctrl-\ came that was typed while a program was alive (monotonic
+// microseconds, 0 for none). A program already on its way out cannot be stopped by it any more,
+// nor can one that ends just after because of it be judged as stopped: one that ends within
+// late_interrupt_us of it, of anything else than the signal, hands it on to the next run.
+std::atomic<int64_t> typed_while_alive_us{0};
+constexpr int64_t late_interrupt_us = 100000;
+static_assert(std::atomic<int64_t>::is_always_lock_free, "set in a signal handler");
+
+int64_t monotonic_us() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
 
 // Whether the child still runs (or is stopped): not ended, reaped or not.
 bool child_alive(pid_t pid) {
@@ -114,6 +129,25 @@ void take_pending_interrupt() {
   timespec now = {0, 0};
   for (int sig; (sig = sigtimedwait(&interrupt, &info, &now)) > 0;)
     on_interrupt(sig, &info, nullptr);
+}
+
+// A Ctrl-C or Ctrl-\ typed just before the child joined the group missed it, and is still
+// pending here, blocked: the child gets it now, as it would have a moment later. (One typed just
+// after reached both; the child then gets the one signal it already has.) Any other SIGINT or
+// SIGQUIT is judged as the wait's handler judges it.
+void pass_early_interrupt(pid_t pid) {
+  sigset_t interrupt;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  sigaddset(&interrupt, SIGQUIT);
+  siginfo_t info;
+  timespec now = {0, 0};
+  for (int sig; (sig = sigtimedwait(&interrupt, &info, &now)) > 0;) {
+    if (info.si_code > 0)
+      kill(pid, sig);
+    else
+      on_interrupt(sig, &info, nullptr);
+  }
 }
 
 // 0 once started, else the errno value of the failure.
@@ -212,7 +246,10 @@ int wait_child(pid_t pid, const sigset_t& wait_mask) {
 }  // namespace
 
 void note_typed_interrupt() {
-  if (!child_alive(waited_child)) typed_interrupt = 1;
+  if (!child_alive(waited_child))
+    typed_interrupt = 1;
+  else
+    typed_while_alive_us = monotonic_us();
 }
 
 int take_typed_interrupt() {
@@ -247,16 +284,23 @@ int run_and_wait(const char* program, char* const* argv, lookup_memory* lookups,
   pid_t pid = -1;
   int status = -1;
   // A Ctrl-C or Ctrl-\ typed since the last program ended is this one's: it is not started, and
-  // the run reads as stopped by it. Nor is one started once the shell is to end.
+  // the run reads as stopped by it. Nor is one started once the shell is to end. One typed since
+  // the wait began is still blocked: it is taken first.
+  take_pending_interrupt();
   if (take_typed_interrupt()) {
     status = run_status_interrupted;
   } else if (pending_exit_signal()) {
     *error = EINTR;
   } else if ((*error = spawn_child(path, argv, &pid)) == 0) {
     waited_child = pid;
+    typed_while_alive_us = 0;
+    pass_early_interrupt(pid);
     status = wait_child(pid, wait_mask);
     take_pending_interrupt();
     waited_child = 0;
+    int64_t typed = typed_while_alive_us;
+    if (typed && status != run_status_interrupted && monotonic_us() - typed <= late_interrupt_us)
+      typed_interrupt = 1;
   }
   // The Ctrl-C that stopped the program may have reached the shell too: it is spent.
   if (status == run_status_interrupted) forget_typed_interrupt();

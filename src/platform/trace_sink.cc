@@ -84,9 +84,10 @@ void trace_sink_close(trace_sink* sink) {
 
 std::string trace_sink_failure(const trace_sink& sink) {
   if (!sink.error) return "";
-  std::string why = sink.error == ELOOP    ? "it is a symbolic link"
-                    : sink.error == EPERM  ? "another account owns it"
-                    : sink.error == EINVAL ? "it is no plain file"
+  // The reason first: a long path is what a narrow line cuts.
+  std::string why = sink.error == ELOOP    ? "a symbolic link"
+                    : sink.error == EPERM  ? "another account's file"
+                    : sink.error == EINVAL ? "not a plain file"
                                            : std::strerror(sink.error);
-  return "trace " + sink.path + ": " + why + "; no trace is written";
+  return "Trace off: " + why + ": " + sink.path;
 }

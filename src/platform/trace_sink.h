@@ -29,5 +29,6 @@ inline int trace_sink_on(const trace_sink* sink) {
 void trace_sink_write(trace_sink* sink, const std::string& line);
 // Closes what is open and starts the record afresh.
 void trace_sink_close(trace_sink* sink);
-// What went wrong with the trace, in one line, for the user: "" while nothing did.
+// What went wrong with the trace, in one line, for the user ("Trace off: No such file or
+// directory: /the/path"); "" while nothing did.
 std::string trace_sink_failure(const trace_sink& sink);

@@ -824,12 +824,12 @@ TEST_F(Runner, TerminationWhileAChildRunsIsPassedOn) {
 
 }  // namespace
 
-// The example suite walked through its hand-over: item 2 hands over to item 3, which leaves a
+// The example suite walked through its hand-over: item 12 hands over to item 13, which leaves a
 // request; the programs' output, with standard input at its end, shows the order.
 TEST_F(Runner, ExampleSuiteHandsOverAndRequests) {
   const std::string examples = VZ_SOURCE_DIR "/examples";
   setenv("PATH", (std::string(VZ_BUILD_DIR) + ":" + examples + ":" + old_path).c_str(), 1);
-  test_ring ring({{1, "demo-hello"}, {2, "demo-handover"}, {3, "demo-request"}});
+  test_ring ring({{11, "demo-hello"}, {12, "demo-handover"}, {13, "demo-request"}});
   std::string out_path = dir + "/out";
   int saved_in = dup(0), saved_out = dup(1);
   int null_in = open("/dev/null", O_RDONLY);
