@@ -48,7 +48,7 @@ int trace_sink_open(trace_sink* sink, const char* spec) {
   int fd = open(
       spec, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) {
-    fail(sink, errno);
+    fail(sink, errno == ENXIO ? EINVAL : errno);  // ENXIO: a FIFO nobody reads
     return 0;
   }
   struct stat st {};

@@ -459,6 +459,22 @@ TEST_F(Runner, MenuRingsOnceAfterAProgramThatCouldNotStart) {
   }
 }
 
+// A stopped choice holds its program's last words until a key, and that key (Escape here) is
+// taken by the hold: it neither leaves the shell nor reaches the menu. Only a stop holds.
+TEST_F(Runner, AStoppedChoiceHoldsItsWordsUntilAKey) {
+  shell.work_buffer = static_cast<unsigned char*>(std::malloc(work_buffer_size));
+  clock_step_us = 0;
+  test_ring ring({{5, child("a")}, {100, "no_such_program_anywhere"}});
+  plan("a 6 7\n");
+  // Enter: stopped, Escape answers the hold; Enter: stopped again, Escape; End, Enter: cannot
+  // start, no hold; then the keys run out (Escape).
+  test_console_start({key_enter, key_escape, key_enter, key_escape, key_end, key_enter});
+  main_loop(&ring.items[0], stepping_clock);
+  EXPECT_EQ((std::vector<std::string>{stopped_hold_text, stopped_hold_text}), test_console.holds);
+  EXPECT_EQ(6u, log().size());
+  EXPECT_EQ(3, test_console.beeps);
+}
+
 // A chain-aware program that fails at once over and over stops the choice at its third fast
 // run in a row whose status reaches no item; a chain that hands over to items that exist, or
 // one whose runs are slow, runs on.
