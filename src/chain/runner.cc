@@ -141,10 +141,9 @@ int caller_id(const chain_choice& choice) {
 }
 
 // The end of a step: the trace says where it goes, and a second Ctrl+C stops the choice.
-int step_ends(chain_choice* choice, const menu_item& item, const program_run& r, int digit,
-              bool request = false) {
+int step_ends(chain_choice* choice, const menu_item& item, const program_run& r, int digit) {
   bool twice = interrupted_twice(choice, r);
-  trace_run(choice, item, r, digit, request, twice ? next_stop_interrupts : done_next(*choice),
+  trace_run(choice, item, r, digit, false, twice ? next_stop_interrupts : done_next(*choice),
             caller_id(*choice));
   return twice ? run_interrupted_twice : r.status;
 }

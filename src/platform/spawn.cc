@@ -117,25 +117,13 @@ void leave_wait(const wait_guard& g) {
   exit_signal_defer(0);
 }
 
-// A SIGINT or SIGQUIT the child sent just before it ended may still be pending once it is
-// reaped: judge it now, while its sender is still known, rather than after waited_child is
-// cleared.
-void take_pending_interrupt() {
-  sigset_t interrupt;
-  sigemptyset(&interrupt);
-  sigaddset(&interrupt, SIGINT);
-  sigaddset(&interrupt, SIGQUIT);
-  siginfo_t info;
-  timespec now = {0, 0};
-  for (int sig; (sig = sigtimedwait(&interrupt, &info, &now)) > 0;)
-    on_interrupt(sig, &info, nullptr);
-}
-
-// A Ctrl-C or Ctrl-\ typed just before the child joined the group missed it, and is still
-// pending here, blocked: the child gets it now, as it would have a moment later. (One typed just
-// after reached both; the child then gets the one signal it already has.) Any other SIGINT or
-// SIGQUIT is judged as the wait's handler judges it.
-void pass_early_interrupt(pid_t pid) {
+// Takes the SIGINT and SIGQUIT still pending, blocked, and judges each as the wait's handler
+// does. Once the child is reaped, one the child sent just before it ended is so judged while its
+// sender is still known, rather than after waited_child is cleared. Just after the child has
+// started (pass_to), one typed on the terminal before it joined the group missed it: the child
+// gets it now, as it would have a moment later. (One typed just after reached both; the child
+// then gets the one signal it already has.)
+void take_pending_interrupt(pid_t pass_to = 0) {
   sigset_t interrupt;
   sigemptyset(&interrupt);
   sigaddset(&interrupt, SIGINT);
@@ -143,8 +131,8 @@ void pass_early_interrupt(pid_t pid) {
   siginfo_t info;
   timespec now = {0, 0};
   for (int sig; (sig = sigtimedwait(&interrupt, &info, &now)) > 0;) {
-    if (info.si_code > 0)
-      kill(pid, sig);
+    if (pass_to > 0 && info.si_code > 0)
+      kill(pass_to, sig);
     else
       on_interrupt(sig, &info, nullptr);
   }
@@ -294,7 +282,7 @@ int run_and_wait(const char* program, char* const* argv, lookup_memory* lookups,
   } else if ((*error = spawn_child(path, argv, &pid)) == 0) {
     waited_child = pid;
     typed_while_alive_us = 0;
-    pass_early_interrupt(pid);
+    take_pending_interrupt(pid);
     status = wait_child(pid, wait_mask);
     take_pending_interrupt();
     waited_child = 0;

@@ -139,6 +139,29 @@ class Runner : public testing::Test {
     return status;
   }
 
+  // A table of choices, each of items (items[0] chosen) and a plan, every run taking took_us by
+  // the runner's clock: what each ran, and what it gave back.
+  struct timed_case {
+    const char* what;
+    std::vector<std::pair<int, std::string>> items;
+    const char* plan;
+    int64_t took_us;
+    std::vector<std::string> expected;
+    int status;
+  };
+  void run_timed_cases(const std::vector<timed_case>& cases) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::remove((dir + "/log").c_str());
+      write_file(shell.exchange_path, "");
+      plan(c.plan);
+      test_ring ring(c.items);
+      clock_step_us = c.took_us;
+      EXPECT_EQ(c.status, choose(&ring.items[0], stepping_clock));
+      EXPECT_EQ(c.expected, log());
+    }
+  }
+
   // A command line run on its own, as a request is.
   int run_line(const char* text) {
     chain_choice choice;
@@ -480,14 +503,7 @@ TEST_F(Runner, AStoppedChoiceHoldsItsWordsUntilAKey) {
 // one whose runs are slow, runs on.
 TEST_F(Runner, ThreeFastFailuresInARowStopTheChoice) {
   const lines three = {"a [-e0X]", "a [-e3X]", "a [-e3X]"};
-  const struct {
-    const char* what;
-    std::vector<std::pair<int, std::string>> items;  // items[0] is chosen
-    const char* plan;
-    int64_t took_us;  // how long every run takes
-    lines expected;
-    int status;
-  } cases[] = {
+  const std::vector<timed_case> cases = {
       {"no item has the id", {{5, child("a")}, {6, child("b")}}, "a 10 7\n", 0, three, run_stopped},
       {"its own id asks to be run again, however fast: 5, 5, 5, 5, 0 runs five times",
        {{5, child("a")}},
@@ -565,16 +581,7 @@ TEST_F(Runner, ThreeFastFailuresInARowStopTheChoice) {
        {"a [-e0X]", "b [-e1X]", "c [-e1X]", "c [-e3X]", "c [-e3X]"},
        run_stopped},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::remove((dir + "/log").c_str());
-    write_file(shell.exchange_path, "");
-    plan(c.plan);
-    test_ring ring(c.items);
-    clock_step_us = c.took_us;
-    EXPECT_EQ(c.status, choose(&ring.items[0], stepping_clock));
-    EXPECT_EQ(c.expected, log());
-  }
+  run_timed_cases(cases);
 }
 
 TEST(SecondInterrupt, CountsOnlyASecondOneWithinTheWindow) {
@@ -601,14 +608,7 @@ TEST(SecondInterrupt, CountsOnlyASecondOneWithinTheWindow) {
 // One Ctrl+C ends the step it lands in; a second one within two seconds ends the whole choice,
 // at any depth and in any kind of run: the chain's items, a request, a plain item reached.
 TEST_F(Runner, ASecondCtrlCWithinTwoSecondsEndsTheChoice) {
-  const struct {
-    const char* what;
-    std::vector<std::pair<int, std::string>> items;  // items[0] is chosen
-    const char* plan;
-    int64_t took_us;  // how long every run takes, by the runner's clock
-    lines expected;
-    int status;
-  } cases[] = {
+  const std::vector<timed_case> cases = {
       {"a status-1 loop one level down",
        {{5, child("a")}, {1, child("b")}},
        "a 100 1\nb 3 1\nb 1 0 signal 2\nb 3 1\nb 1 0 signal 2\n",
@@ -654,16 +654,7 @@ TEST_F(Runner, ASecondCtrlCWithinTwoSecondsEndsTheChoice) {
        {"a [-e0X]", "b [-e1X]", "a [-e3X]"},
        run_interrupted_twice},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::remove((dir + "/log").c_str());
-    write_file(shell.exchange_path, "");
-    plan(c.plan);
-    test_ring ring(c.items);
-    clock_step_us = c.took_us;
-    EXPECT_EQ(c.status, choose(&ring.items[0], stepping_clock));
-    EXPECT_EQ(c.expected, log());
-  }
+  run_timed_cases(cases);
 }
 
 // A choice that went wrong leaves words for the menu: the item and what happened to it.

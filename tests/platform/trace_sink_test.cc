@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "process_run.h"
@@ -37,6 +38,22 @@ TEST_F(TraceSink, AppendsALineAWriteWithTheTime) {
   EXPECT_EQ('-', rest[4]);
   EXPECT_EQ('.', rest[19]);
   EXPECT_EQ("", trace_sink_failure(sink));
+}
+
+TEST_F(TraceSink, SyslogIsNoFileName) {
+  char* was = getcwd(nullptr, 0);
+  ASSERT_NE(nullptr, was);
+  ASSERT_EQ(0, chdir(dir.c_str()));
+  trace_sink sink;
+  int rc = trace_sink_open(&sink, trace_to_syslog);
+  EXPECT_EQ(0, chdir(was));
+  std::free(was);
+  ASSERT_EQ(1, rc);
+  EXPECT_EQ(1, trace_sink_on(&sink));
+  EXPECT_EQ(-1, sink.fd);
+  trace_sink_close(&sink);
+  EXPECT_EQ(0, trace_sink_on(&sink));
+  EXPECT_NE(0, access((dir + "/syslog").c_str(), F_OK)) << "a file was made";
 }
 
 TEST_F(TraceSink, AMissingFileIsMadeForTheUserAlone) {

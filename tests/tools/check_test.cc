@@ -38,6 +38,16 @@ std::vector<std::string> notes_of(const std::string& out) {
   return lines_marked(out, "note: ");
 }
 
+// The menu, checked in dir, gives these warnings and the status that goes with them.
+void expect_warnings(const std::string& dir, const std::string& menu,
+                     const std::vector<std::string>& warnings) {
+  SCOPED_TRACE(menu);
+  write_file(dir + "/m.asc", menu);
+  process_result r = check({"m.asc"}, dir);
+  EXPECT_EQ(warnings.empty() ? 0 : 1, r.status) << r.err;
+  EXPECT_EQ(warnings, warnings_of(r.out)) << r.out;
+}
+
 }  // namespace
 
 TEST(MenuCheck, ReportsEveryLineAndTheWarnings) {
@@ -386,11 +396,7 @@ TEST(MenuCheck, SharedIdsOnlyWhereAHandOverCanReachThem) {
     std::string menu;
     for (const auto& [id, label] : c.items)
       menu += std::to_string(id) + " " + label + " " + prog + "\n";
-    SCOPED_TRACE(menu);
-    write_file(dir + "/m.asc", menu);
-    process_result r = check({"m.asc"}, dir);
-    EXPECT_EQ(c.warnings.empty() ? 0 : 1, r.status) << r.err;
-    EXPECT_EQ(c.warnings, warnings_of(r.out)) << r.out;
+    expect_warnings(dir, menu, c.warnings);
   }
   remove_tree(dir);
 }
@@ -425,11 +431,7 @@ TEST(MenuCheck, IdsThatAFailingProgramReaches) {
   for (const auto& c : cases) {
     std::string menu;
     for (int id : c.ids) menu += std::to_string(id) + " L" + std::to_string(id) + " " + prog + "\n";
-    SCOPED_TRACE(menu);
-    write_file(dir + "/m.asc", menu);
-    process_result r = check({"m.asc"}, dir);
-    EXPECT_EQ(c.warnings.empty() ? 0 : 1, r.status) << r.err;
-    EXPECT_EQ(c.warnings, warnings_of(r.out)) << r.out;
+    expect_warnings(dir, menu, c.warnings);
   }
   remove_tree(dir);
 }
