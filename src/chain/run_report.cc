@@ -28,16 +28,13 @@ std::string traced(const char* text) {
   return out;
 }
 
-// The run status a program killed by a signal gets: 512 and the signal's number.
-constexpr int signal_status_base = 512;
-
 std::string ending_text(const run_ending& how) {
-  if (how.status < 0) {
+  if (how.status == run_not_started) {
     return how.error ? std::string("cannot start: ") + std::strerror(how.error) : "cannot start";
   }
   if (how.status == run_status_interrupted) return "interrupted (Ctrl+C or Ctrl+\\)";
-  if (how.status >= signal_status_base)
-    return "signal " + std::to_string(how.status - signal_status_base);
+  if (how.status >= run_status_signal_base)
+    return "signal " + std::to_string(how.status - run_status_signal_base);
   return "status " + std::to_string(how.status);
 }
 
@@ -85,24 +82,25 @@ std::string run_trace_line(const menu_item& item, const char* word, int digit,
   std::string line = how.request ? "request of item " : "item ";
   line += std::to_string(item.id) + " \"" + traced(item.label ? item.label : "") + "\" ";
   line += traced(word);
-  if (digit >= 0) line += " -e" + std::to_string(digit);
+  if (digit != run_no_digit) line += " -e" + std::to_string(digit);
   return line + ": " + ending_text(how) + "; " + next_text(next, arg);
 }
 
 std::string run_notice(const menu_item& item, const run_ending& how, bool failure_status) {
-  bool failed = how.status < 0 || (how.status >= signal_status_base) ||
+  bool failed = how.status == run_not_started || (how.status >= run_status_signal_base) ||
                 (failure_status && how.status > 0 && how.status < run_status_interrupted);
   if (!failed) return "";
-  std::string what = how.status >= signal_status_base
-                         ? "ended by signal " + std::to_string(how.status - signal_status_base)
-                     : how.status < 0 ? ending_text(how)
-                                      : "ended with status " + std::to_string(how.status);
+  std::string what = how.status >= run_status_signal_base
+                         ? "ended by signal " + std::to_string(how.status - run_status_signal_base)
+                     : how.status == run_not_started
+                         ? ending_text(how)
+                         : "ended with status " + std::to_string(how.status);
   return named(item) + (how.request ? ": its request " : ": ") + what;
 }
 
 std::string run_stop_notice(const menu_item& item, int status) {
-  std::string last = status >= signal_status_base
-                         ? "signal " + std::to_string(status - signal_status_base)
+  std::string last = status >= run_status_signal_base
+                         ? "signal " + std::to_string(status - run_status_signal_base)
                          : "status " + std::to_string(status);
   return named(item) + ": stopped after " + std::to_string(run_fast_failures) + " fast failures (" +
          last + ")";

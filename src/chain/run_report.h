@@ -7,7 +7,7 @@
 
 // How one run ended, as the trace and the notice tell it.
 struct run_ending {
-  int status = 0;        // the run status (-1: nothing started)
+  int status = 0;        // the run status (run_not_started: nothing started)
   int error = 0;         // why nothing was started (errno), when status is -1
   bool request = false;  // the run was the request of the item, not its own program
 };
@@ -28,9 +28,12 @@ enum run_next {
   next_fatal,             // the request holds no word: the shell ends
 };
 
+// The digit of a run without the -e word (a plain item's, a request's).
+constexpr int run_no_digit = -1;
+
 // One trace line, without the time: "item 5 \"Label\" prog -e0: status 7; hand over to item 7".
 // word is the program word as run (the request's whole text for a request), digit the -e digit
-// (-1 for a run without the -e word, a plain item's or a request's).
+// (run_no_digit for a run without the -e word).
 std::string run_trace_line(const menu_item& item, const char* word, int digit,
                            const run_ending& how, run_next next, int arg);
 

@@ -212,7 +212,7 @@ int run_item(chain_choice* choice, menu_item* item) {
     if (!chain_aware(item->id)) {
       program_run r = run_program(choice, item->command, nullptr, inside);
       note_failure(choice, *item, r, false, true);
-      return step_ends(choice, *item, r, -1);
+      return step_ends(choice, *item, r, run_no_digit);
     }
     int digit = chain_digit(again, choice->chained);
     std::string extra = chain_word(again, choice->chained, choice->exchange_path);
@@ -239,16 +239,17 @@ int run_item(chain_choice* choice, menu_item* item) {
       trace_run(choice, *item, r, digit, false, next_request);
       program_run q = run_program(choice, choice->request.c_str(), nullptr, true);
       if (q.status == run_no_words) {
-        trace_run(choice, *item, q, -1, true, next_fatal);
+        trace_run(choice, *item, q, run_no_digit, true, next_fatal);
         return run_no_words;
       }
       note_failure(choice, *item, q, true, true);
       again = 1;
       if (interrupted_twice(choice, q)) {
-        trace_run(choice, *item, q, -1, true, next_stop_interrupts);
+        trace_run(choice, *item, q, run_no_digit, true, next_stop_interrupts);
         return run_interrupted_twice;
       }
-      trace_run(choice, *item, q, -1, true, next_again, chain_digit(again, choice->chained));
+      trace_run(choice, *item, q, run_no_digit, true, next_again,
+                chain_digit(again, choice->chained));
       continue;
     }
     menu_item* other = step == step_hand_over ? find_other(item, r.status) : nullptr;

@@ -105,7 +105,7 @@ void main_loop(menu_item* first, int64_t (*clock_us)()) {
     int status = run_choice(chosen, clock_us, &notice);
     // Why the program kept failing is usually the last thing it wrote: it stays until a key.
     if (status == run_stopped) console_hold(stopped_hold_text);
-    ring = status == -1 || status == run_stopped;
+    ring = status == run_not_started || status == run_stopped;
     if (notice.empty()) notice = take_trace_failure();
   }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "clean_shell.h"
 #include "menu_text.h"
 #include "platform/keys.h"
 #include "screen/banner.h"

@@ -35,9 +35,18 @@ void test_hold(const char* text) {
 }
 void test_close(bool) {}
 
-const console_backend test_backend = {test_read_key, test_beep,    test_nothing, test_key_waiting,
-                                      test_pace,     test_nothing, test_nothing, test_close,
-                                      test_nothing,  test_hold};
+const console_backend test_backend = {
+    .read_key = test_read_key,
+    .beep = test_beep,
+    .flush = test_nothing,
+    .key_waiting = test_key_waiting,
+    .pace = test_pace,
+    .release = test_nothing,
+    .reclaim = test_nothing,
+    .close = test_close,
+    .program_stopped = test_nothing,
+    .hold = test_hold,
+};
 
 unsigned char test_console_char(int row, int col) {
   return console_grid().cells[row * screen_cols + col].ch;
