@@ -100,10 +100,12 @@ TEST_F(RunnerEndToEnd, AProgramThatFailsAtOnceStopsItsChoice) {
   start();
   ASSERT_TRUE(wait_menu("List"));
   const struct {
-    const char* keys;  // to the item
+    const char* keys;    // to the item
+    const char* answer;  // at the line below the words
     const char* notice;
-  } choices[] = {{"\r", "List: stopped after 3 fast failures (status 2)"},
-                 {"\x1b[B\r", "Broken: stopped after 3 fast failures (status 2)"}};
+  } choices[] = {// Escape and Ctrl+C at the line go to the menu, never out of the shell.
+                 {"\r", "\x1b", "List: stopped after 3 fast failures (status 2)"},
+                 {"\x1b[B\r", "\x03", "Broken: stopped after 3 fast failures (status 2)"}};
   int bells = 0;
   for (const auto& c : choices) {
     SCOPED_TRACE(c.notice);
@@ -114,7 +116,7 @@ TEST_F(RunnerEndToEnd, AProgramThatFailsAtOnceStopsItsChoice) {
     }
     EXPECT_FALSE(pty_wait_text(&s, "Velmora", 300)) << "the menu came back over the words";
     EXPECT_EQ(bells, s.bells);
-    pty_send(&s, "\x1b");  // Escape at the line goes to the menu, never out of the shell
+    pty_send(&s, c.answer);
     ASSERT_TRUE(pty_wait_until(&s, [&] { return s.bells == bells + 1; })) << pty_screen(&s);
     ++bells;
     ASSERT_TRUE(wait_menu("List")) << pty_screen(&s);

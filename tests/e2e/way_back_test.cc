@@ -164,6 +164,12 @@ TEST_F(WayBack, TheTraceGoesToItsFileOnly) {
     EXPECT_EQ(0u, pty_row(&s, 23).find(c.told)) << pty_screen(&s);
     pty_send(&s, "\x1b[B");
     ASSERT_TRUE(wait_menu("Target", 6)) << pty_screen(&s);
+    EXPECT_EQ(std::string(80, ' '), pty_row(&s, 23));
+    // A choice that goes well brings the menu back without it: it is told once.
+    size_t ran = log().size();
+    pty_send(&s, "\r");
+    ASSERT_TRUE(pty_wait_until(&s, [&] { return log().size() > ran; }));
+    ASSERT_TRUE(wait_menu("Hand")) << pty_screen(&s);
     EXPECT_EQ(std::string(80, ' '), pty_row(&s, 23)) << "told more than once";
     escape_ends_cleanly();
   }
