@@ -36,9 +36,9 @@ void fail(trace_sink* sink, int error) {
 
 }  // namespace
 
-int trace_sink_open(trace_sink* sink, const char* spec) {
+int trace_sink_open(trace_sink* sink, const char* where) {
   trace_sink_close(sink);
-  sink->path = spec;
+  sink->path = where;
   if (sink->path == trace_to_syslog) {
     openlog("vurudoza", LOG_PID, LOG_USER);
     sink->syslog = true;
@@ -46,7 +46,7 @@ int trace_sink_open(trace_sink* sink, const char* spec) {
   }
   // Non-blocking so that a FIFO nobody reads cannot hold the shell up; it is refused below.
   int fd = open(
-      spec, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0600);
+      where, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) {
     fail(sink, errno == ENXIO ? EINVAL : errno);  // ENXIO: a FIFO nobody reads
     return 0;

@@ -14,12 +14,13 @@ struct trace_sink {
 // The word of VURUDOZA_TRACE that sends the trace to the system log.
 constexpr char trace_to_syslog[] = "syslog";
 
-// Opens the trace spec names: trace_to_syslog, or a file appended to (made 0600 when missing).
+// Opens the trace named by where: trace_to_syslog, or a file appended to (made 0600 when
+// missing).
 // The file must be a plain file of the user's own, reached without a symbolic link at its last
 // component: whoever could plant a link or a file there (a world-writable directory) would get
 // what the user runs. Returns 1, or 0 with sink->error set (ELOOP for a link, EPERM for another
 // account's file, EINVAL for what is no plain file).
-int trace_sink_open(trace_sink* sink, const char* spec);
+int trace_sink_open(trace_sink* sink, const char* where);
 // 1 while lines go somewhere.
 inline int trace_sink_on(const trace_sink* sink) {
   return sink && (sink->fd >= 0 || sink->syslog);

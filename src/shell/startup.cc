@@ -78,9 +78,9 @@ void settle_colours() {
 }
 
 void open_trace() {
-  const char* spec = dos_getenv("VURUDOZA_TRACE");
+  const char* where = dos_getenv("VURUDOZA_TRACE");
   // A trace that cannot be had is told on the first menu; the shell goes on without it.
-  if (spec && *spec) trace_sink_open(&shell.trace, spec);
+  if (where && *where) trace_sink_open(&shell.trace, where);
 }
 
 menu_item* shell_start(int argc, char** argv) {
