@@ -29,6 +29,7 @@ menu_item* load_menu_file(const char* name) {
   int named = name != default_menu_name;
   int rc = menu_file_load(name, &shell.menu, nullptr, nullptr, named);
   if (rc == menu_not_found) fatal_exit2(menu_load_error(rc), name);
+  if (rc == menu_cannot_open) fatal_exit2("vurudoza: ", shell.menu.failure.c_str());
   if (rc != menu_loaded) fatal_exit(menu_load_error(rc));
   shell.foreground = shell.menu.foreground;
   shell.background = shell.menu.background;

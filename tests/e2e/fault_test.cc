@@ -532,3 +532,42 @@ TEST_F(Fault, ChildLeavingTheTerminalInAMessDoesNotSpoilTheMenuOrTheNextChild) {
     escape_ends_cleanly();
   }
 }
+
+// Out of file descriptors, whatever the limit: the shell runs as usual, or ends with status 1
+// saying what failed on a line of its own, the terminal as found and no exchange file left. A
+// menu that could not be opened for want of a descriptor is never called empty.
+TEST_F(Fault, OutOfDescriptorsSaysWhatFailed) {
+  constexpr char prlimit_path[] = "/usr/bin/prlimit";
+  if (access(prlimit_path, X_OK) != 0) GTEST_SKIP() << "no " << prlimit_path;
+  write_menu(three_items);
+  int said = 0, usual = 0;
+  for (int limit = 3; limit <= 12 && usual < 2; ++limit) {
+    SCOPED_TRACE(limit);
+    std::string nofile = "--nofile=" + std::to_string(limit);
+    start(options({"menu.asc"}, {prlimit_path, nofile}));
+    ASSERT_TRUE(pty_wait_until(&s, [&] { return s.pid < 0 || wait_menu("Alpha"); }));
+    if (s.pid >= 0) {
+      ++usual;
+      escape_ends_cleanly();
+      pty_close(&s);
+      continue;
+    }
+    ASSERT_TRUE(pty_wait_exit(&s));
+    // Below some limit the loader itself cannot start the program: none of the shell's code ran.
+    if (pty_exit_code(&s) == 127 && usual == 0 && said == 0) {
+      pty_close(&s);
+      continue;
+    }
+    usual = 0;
+    EXPECT_EQ(1, pty_exit_code(&s)) << s.wait_status << s.output;
+    EXPECT_EQ(std::string::npos, s.output.find("no commands defined")) << s.output;
+    EXPECT_TRUE(s.output.ends_with("\r\n")) << s.output;
+    if (s.output == "vurudoza: cannot open menu.asc: " + std::string(strerror(EMFILE)) + "\r\n")
+      ++said;
+    EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
+    EXPECT_EQ(std::vector<std::string>{}, exchange_file_paths());
+    pty_close(&s);
+  }
+  EXPECT_GT(said, 0) << "no limit left the menu without a descriptor";
+  EXPECT_EQ(2, usual) << "the shell never ran as usual";
+}
