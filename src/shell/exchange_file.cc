@@ -43,11 +43,13 @@ std::string current_directory() {
   return with_separator(dir);
 }
 
-// 1 with XDG_RUNTIME_DIR in *dir when it is the user's own and nobody else may enter it.
+// 1 with XDG_RUNTIME_DIR in *dir when it is the user's own and nobody else may enter it. Its
+// path is given to programs and opened again by name, so the path itself must be the user's
+// too: a link, or a step another account may change, could lead it elsewhere later.
 int runtime_directory(std::string* dir) {
   const char* runtime = dos_getenv("XDG_RUNTIME_DIR");
   if (!runtime || runtime[0] != '/') return 0;
-  int h = dos_open_directory(runtime);
+  int h = dos_open_own_directory(runtime);
   if (h < 0) return 0;
   int only_ours = dos_is_private_directory(h);
   dos_close(h);

@@ -181,6 +181,7 @@ const dos_ops test_ops = {t_current_directory,
                           t_getenv,
                           t_is_file,
                           t_open_directory,
+                          t_open_directory,  // no links, no other accounts in memory
                           t_remove_in,
                           t_create_unique_directory,
                           t_is_private_directory,
