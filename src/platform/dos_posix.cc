@@ -50,7 +50,7 @@ int posix_create_unique(std::string* dir) {
   int fd = mkstemp(templ.data());
   if (fd < 0) return neg_errno();
   make_private(fd);
-  *dir = templ;
+  dir->swap(templ);  // nothing allocated once the file exists: the caller is yet to hold it
   return fd;
 }
 
@@ -273,7 +273,7 @@ int posix_create_unique_directory(std::string* dir) {
     ::rmdir(templ.c_str());
     return fd;
   }
-  *dir = templ;
+  dir->swap(templ);  // nothing allocated once the directory exists: the caller is yet to hold it
   return fd;
 }
 

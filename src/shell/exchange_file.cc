@@ -30,9 +30,10 @@ std::string with_separator(std::string dir) {
   return dir;
 }
 
-bool copy_name(char* to, const std::string& name) {
-  if (name.empty() || name.size() >= name_size) return false;
-  std::memcpy(to, name.c_str(), name.size() + 1);
+bool copy_name(char* to, const char* name) {
+  size_t n = std::strlen(name);
+  if (n == 0 || n >= name_size) return false;
+  std::memcpy(to, name, n + 1);
   return true;
 }
 
@@ -71,12 +72,15 @@ int made_directory(std::string* dir) {
     dos_close(parent);
     return 0;
   }
-  std::string name = made.substr(dir->size());
-  int only_ours = dos_is_private_directory(h);
+  // From its creation until it is held nothing is allocated: memory running out there would
+  // leave it behind.
+  const char* name = made.c_str() + dir->size();
+  int only_ours = copy_name(hold.made, name) ? dos_is_private_directory(h) : 0;
   dos_close(h);
-  if (only_ours != 1 || !copy_name(hold.made, name)) {
-    dos_remove_in(parent, name.c_str());
+  if (only_ours != 1) {
+    dos_remove_in(parent, name);
     dos_close(parent);
+    hold.made[0] = 0;
     return 0;
   }
   hold.ops = &dos();
@@ -91,6 +95,31 @@ void remove_held(const dos_ops& ops) {
   if (hold.parent >= 0) ops.remove_in(hold.parent, hold.made);
 }
 
+// Takes the file at path, its name from name_at on, in the directory held by h (-1 when that
+// could not be held; dir names it) as the exchange file. Nothing is allocated until the file is
+// held: memory running out before would leave it behind.
+int hold_made_file(int h, const std::string& path, size_t name_at, const std::string& dir) {
+  hold.armed = 0;
+  if (hold.dir >= 0) hold.ops->close(hold.dir);
+  hold.dir = -1;
+  if (h >= 0 && !copy_name(hold.file, path.c_str() + name_at)) {
+    dos_close(h);
+    h = -1;
+  }
+  if (h < 0) {
+    // A file that could not be removed wherever its directory goes is not kept at all.
+    dos_delete(path.c_str());
+    hold.armed = hold.parent >= 0;
+    shell.exchange_path = dir;
+    return 0;
+  }
+  hold.ops = &dos();
+  hold.dir = h;
+  hold.armed = 1;
+  shell.exchange_path = path;
+  return 1;
+}
+
 }  // namespace
 
 void make_exchange_file(int here_trusted) {
@@ -101,40 +130,31 @@ void make_exchange_file(int here_trusted) {
   else
     place = runtime_directory(&dir) || made_directory(&dir);
   std::string path = dir;
+  if (place && dos_major_version() <= 2) path += "zedur$$$";
+  // The directory is held before the file is made in it, so that holding the file allocates
+  // nothing.
+  int held = place ? dos_open_directory(dir.c_str()) : -1;
   int handle = -1;
   if (place && dos_major_version() > 2) {
     handle = dos_create_unique(&path);
   } else if (place) {
-    path += "zedur$$$";
     handle = dos_create(path.c_str());
   }
-  // A failed create leaves the path as it is; the file there is not ours, so it is not removed.
-  shell.exchange_path = path;
-  if (handle < 0) return;
+  if (handle < 0) {
+    if (held >= 0) dos_close(held);
+    // The path stays as it is; the file there is not ours, so it is not removed.
+    shell.exchange_path = path;
+    return;
+  }
   dos_close(handle);
-  hold_exchange_file(path);
+  hold_made_file(held, path, path.rfind('/') + 1, dir);
 }
 
 int hold_exchange_file(const std::string& path) {
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  hold.armed = 0;
-  if (hold.dir >= 0) hold.ops->close(hold.dir);
-  hold.dir = -1;
-  int h = copy_name(hold.file, name) ? dos_open_directory(dir.c_str()) : -1;
-  if (h < 0) {
-    // A file that could not be removed wherever its directory goes is not kept at all.
-    dos_delete(path.c_str());
-    shell.exchange_path = dir;
-    hold.armed = hold.parent >= 0;
-    return 0;
-  }
-  shell.exchange_path = path;
-  hold.ops = &dos();
-  hold.dir = h;
-  hold.armed = 1;
-  return 1;
+  size_t name_at = slash == std::string::npos ? 0 : slash + 1;
+  return hold_made_file(dos_open_directory(dir.c_str()), path, name_at, dir);
 }
 
 void remove_exchange_file() {

@@ -1,6 +1,8 @@
 // Start-up: options, exchange file, colours, and all of it in order before the terminal is taken.
 #include "shell/startup.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "menu/menu_file.h"
@@ -81,6 +83,7 @@ void settle_colours() {
 menu_item* shell_start(int argc, char** argv) {
   const char* name = parse_command_line(argc, argv);
   settle_mouse();
+  learn_account(geteuid());
   make_exchange_file(directory_is_trusted("."));
   seed_random();
   menu_item* first = load_menu_file(name);

@@ -179,13 +179,16 @@ int terminal_open_fds(int in_fd, int out_fd, std::string* error) {
       &tty.mouse,
       mouse_supported(std::getenv("TERM"), tty.caps.mouse, std::getenv("STY"), std::getenv("TMUX")),
       mouse_reset_for(tty.caps));
+  // What can run out of memory is done before raw mode: from raw mode on, until the console is
+  // the terminal's (when every way out gives the terminal back), nothing allocates.
+  crash_restore_prepare();
   if (raw_enter(raw_keys) != 0) {
+    set_crash_restore(nullptr);
     *error = std::string("cannot set the terminal modes: ") + std::strerror(errno);
     foreground_close(tty.fg);
     term_caps_unload();
     return -1;
   }
-  crash_restore_prepare();
   term_signals_install(in_fd);
   terminal_read_size();
   // The cooked terminal turned carriage returns into line feeds unless told otherwise.

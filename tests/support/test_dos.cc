@@ -58,6 +58,7 @@ int t_create_unique(std::string* dir) {
 }
 
 int t_open(const char* path, int) {
+  if (test_dos.fail_open) return -test_dos.fail_open;
   if (test_dos.directories.count(path)) return new_handle(path, true);
   if (!test_dos.files.count(path)) return -ENOENT;
   return new_handle(path, false);
