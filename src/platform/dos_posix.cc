@@ -241,7 +241,8 @@ int posix_open_own_directory(const char* path) {
       while (next < 0 && errno == EINTR);
       if (next < 0) next = neg_errno();
     }
-    if (next >= 0 && (fstat(next, &st) != 0 || !S_ISDIR(st.st_mode) || !step_is_own(at, st, user))) {
+    if (next >= 0 &&
+        (fstat(next, &st) != 0 || !S_ISDIR(st.st_mode) || !step_is_own(at, st, user))) {
       ::close(next);
       next = -EACCES;
     }

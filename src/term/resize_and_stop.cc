@@ -40,7 +40,8 @@ void on_cont(int) {
 
 // The default stop of the process alone, from inside the handler that replaced it.
 void stop_as_default(int sig) {
-  struct sigaction dfl {}, old{};
+  struct sigaction dfl {
+  }, old{};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
   sigaction(sig, &dfl, &old);

@@ -165,7 +165,8 @@ TEST_F(MenuFile, AnOpenThatTheSystemCouldNotDoIsSaid) {
     test_dos.fail_open = c.error;
     ASSERT_EQ(c.rc, menu_file_load("/m", &menu_));
     EXPECT_EQ(nullptr, menu_.first);
-    std::string said = c.rc == menu_cannot_open ? "cannot open /m: " + std::string(strerror(c.error)) + "\n" : "";
+    std::string said =
+        c.rc == menu_cannot_open ? "cannot open /m: " + std::string(strerror(c.error)) + "\n" : "";
     EXPECT_EQ(said, menu_.failure);
   }
 }
