@@ -23,7 +23,7 @@ struct exchange_hold {
   char made[name_size] = "";        // that directory's name in parent
 };
 
-exchange_hold hold;
+exchange_hold exchange;
 
 std::string with_separator(std::string dir) {
   if (dir.empty() || dir.back() != '/') dir += '/';
@@ -75,47 +75,47 @@ int made_directory(std::string* dir) {
   // From its creation until it is held nothing is allocated: memory running out there would
   // leave it behind.
   const char* name = made.c_str() + dir->size();
-  int only_ours = copy_name(hold.made, name) ? dos_is_private_directory(h) : 0;
+  int only_ours = copy_name(exchange.made, name) ? dos_is_private_directory(h) : 0;
   dos_close(h);
   if (only_ours != 1) {
     dos_remove_in(parent, name);
     dos_close(parent);
-    hold.made[0] = 0;
+    exchange.made[0] = 0;
     return 0;
   }
-  hold.ops = &dos();
-  hold.parent = parent;
-  hold.armed = 1;
+  exchange.ops = &dos();
+  exchange.parent = parent;
+  exchange.armed = 1;
   *dir = with_separator(made);
   return 1;
 }
 
 void remove_held(const dos_ops& ops) {
-  if (hold.dir >= 0) ops.remove_in(hold.dir, hold.file);
-  if (hold.parent >= 0) ops.remove_in(hold.parent, hold.made);
+  if (exchange.dir >= 0) ops.remove_in(exchange.dir, exchange.file);
+  if (exchange.parent >= 0) ops.remove_in(exchange.parent, exchange.made);
 }
 
 // Takes the file at path, its name from name_at on, in the directory held by h (-1 when that
 // could not be held; dir names it) as the exchange file. Nothing is allocated until the file is
 // held: memory running out before would leave it behind.
 int hold_made_file(int h, const std::string& path, size_t name_at, const std::string& dir) {
-  hold.armed = 0;
-  if (hold.dir >= 0) hold.ops->close(hold.dir);
-  hold.dir = -1;
-  if (h >= 0 && !copy_name(hold.file, path.c_str() + name_at)) {
+  exchange.armed = 0;
+  if (exchange.dir >= 0) exchange.ops->close(exchange.dir);
+  exchange.dir = -1;
+  if (h >= 0 && !copy_name(exchange.file, path.c_str() + name_at)) {
     dos_close(h);
     h = -1;
   }
   if (h < 0) {
     // A file that could not be removed wherever its directory goes is not kept at all.
     dos_delete(path.c_str());
-    hold.armed = hold.parent >= 0;
+    exchange.armed = exchange.parent >= 0;
     shell.exchange_path = dir;
     return 0;
   }
-  hold.ops = &dos();
-  hold.dir = h;
-  hold.armed = 1;
+  exchange.ops = &dos();
+  exchange.dir = h;
+  exchange.armed = 1;
   shell.exchange_path = path;
   return 1;
 }
@@ -158,23 +158,23 @@ int hold_exchange_file(const std::string& path) {
 }
 
 void remove_exchange_file() {
-  if (!hold.armed) return;
-  remove_held(*hold.ops);
+  if (!exchange.armed) return;
+  remove_held(*exchange.ops);
   exchange_file_forget();
 }
 
 void exchange_file_cleanup() {
   // Only what is on disk is removed here: a test's in-memory services are no handler's to call.
-  if (hold.armed && hold.ops == &posix_dos_ops) remove_held(posix_dos_ops);
+  if (exchange.armed && exchange.ops == &posix_dos_ops) remove_held(posix_dos_ops);
 }
 
 void exchange_file_forget() {
-  hold.armed = 0;
-  if (hold.dir >= 0) hold.ops->close(hold.dir);
-  if (hold.parent >= 0) hold.ops->close(hold.parent);
-  hold.ops = nullptr;
-  hold.dir = -1;
-  hold.parent = -1;
-  hold.file[0] = 0;
-  hold.made[0] = 0;
+  exchange.armed = 0;
+  if (exchange.dir >= 0) exchange.ops->close(exchange.dir);
+  if (exchange.parent >= 0) exchange.ops->close(exchange.parent);
+  exchange.ops = nullptr;
+  exchange.dir = -1;
+  exchange.parent = -1;
+  exchange.file[0] = 0;
+  exchange.made[0] = 0;
 }

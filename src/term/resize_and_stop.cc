@@ -26,16 +26,16 @@ struct resize_and_stop_state {
   int fd = -1;         // the terminal, to tell a stop request from a wish for the terminal
 };
 
-resize_and_stop_state rs;
+resize_and_stop_state signal_record;
 
 void on_winch(int) {
-  rs.resized = 1;
+  signal_record.resized = 1;
 }
 void on_tstp(int) {
-  rs.stop_asked = 1;
+  signal_record.stop_asked = 1;
 }
 void on_cont(int) {
-  rs.continued = 1;
+  signal_record.continued = 1;
 }
 
 // The default stop of the process alone, from inside the handler that replaced it.
@@ -61,11 +61,12 @@ void stop_as_default(int sig) {
 // would bring it back. There they are a stop request, as SIGTSTP is.
 void on_tty_stop(int sig, siginfo_t* info, void*) {
   int saved_errno = errno;
-  pid_t holder = tcgetpgrp(rs.fd);
+  pid_t holder = tcgetpgrp(signal_record.fd);
   if (holder > 0 && holder != getpgrp()) {
     stop_as_default(sig);
   } else if (!info || info->si_code <= 0) {
-    rs.stop_asked = 1;  // the kernel's, come late for a terminal held again, asks for nothing
+    signal_record.stop_asked =
+        1;  // the kernel's, come late for a terminal held again, asks for nothing
   }
   errno = saved_errno;
 }
@@ -104,29 +105,29 @@ int take(volatile sig_atomic_t* flag) {
 
 void term_signals_reset() {
   term_signals_restore();
-  rs.resized = 0;
-  rs.stop_asked = 0;
-  rs.continued = 0;
+  signal_record.resized = 0;
+  signal_record.stop_asked = 0;
+  signal_record.continued = 0;
 }
 
 void term_signals_install(int fd) {
-  rs.fd = fd;
-  handle(SIGWINCH, on_winch, rs.saved ? nullptr : &rs.saved_winch);
-  handle(SIGTSTP, on_tstp, rs.saved ? nullptr : &rs.saved_tstp);
-  handle(SIGCONT, on_cont, rs.saved ? nullptr : &rs.saved_cont);
-  handle_tty(SIGTTIN, &rs.saved_ttin, !rs.saved);
-  handle_tty(SIGTTOU, &rs.saved_ttou, !rs.saved);
-  rs.saved = true;
+  signal_record.fd = fd;
+  handle(SIGWINCH, on_winch, signal_record.saved ? nullptr : &signal_record.saved_winch);
+  handle(SIGTSTP, on_tstp, signal_record.saved ? nullptr : &signal_record.saved_tstp);
+  handle(SIGCONT, on_cont, signal_record.saved ? nullptr : &signal_record.saved_cont);
+  handle_tty(SIGTTIN, &signal_record.saved_ttin, !signal_record.saved);
+  handle_tty(SIGTTOU, &signal_record.saved_ttou, !signal_record.saved);
+  signal_record.saved = true;
 }
 
 void term_signals_restore() {
-  if (!rs.saved) return;
-  sigaction(SIGWINCH, &rs.saved_winch, nullptr);
-  sigaction(SIGTSTP, &rs.saved_tstp, nullptr);
-  sigaction(SIGCONT, &rs.saved_cont, nullptr);
-  sigaction(SIGTTIN, &rs.saved_ttin, nullptr);
-  sigaction(SIGTTOU, &rs.saved_ttou, nullptr);
-  rs.saved = false;
+  if (!signal_record.saved) return;
+  sigaction(SIGWINCH, &signal_record.saved_winch, nullptr);
+  sigaction(SIGTSTP, &signal_record.saved_tstp, nullptr);
+  sigaction(SIGCONT, &signal_record.saved_cont, nullptr);
+  sigaction(SIGTTIN, &signal_record.saved_ttin, nullptr);
+  sigaction(SIGTTOU, &signal_record.saved_ttou, nullptr);
+  signal_record.saved = false;
 }
 
 void term_signals_ignore_stop() {
@@ -135,22 +136,22 @@ void term_signals_ignore_stop() {
 
 int term_starter_ignores_stop() {
   struct sigaction now {};
-  if (!rs.saved) sigaction(SIGTSTP, nullptr, &now);
-  return (rs.saved ? rs.saved_tstp : now).sa_handler == SIG_IGN;
+  if (!signal_record.saved) sigaction(SIGTSTP, nullptr, &now);
+  return (signal_record.saved ? signal_record.saved_tstp : now).sa_handler == SIG_IGN;
 }
 
 int term_take_resize() {
-  return take(&rs.resized);
+  return take(&signal_record.resized);
 }
 int term_take_stop() {
-  return take(&rs.stop_asked);
+  return take(&signal_record.stop_asked);
 }
 int term_take_continue() {
-  return take(&rs.continued);
+  return take(&signal_record.continued);
 }
 
 int term_events_pending() {
-  return rs.resized || rs.stop_asked || rs.continued;
+  return signal_record.resized || signal_record.stop_asked || signal_record.continued;
 }
 
 void term_signals_add(sigset_t* set) {
@@ -171,9 +172,9 @@ void term_stop_group(int sig) {
   kill(0, sig);
   sigprocmask(SIG_SETMASK, &was, nullptr);
   sigaction(sig, &old, nullptr);
-  rs.continued = 0;  // this resumption is handled by the caller
+  signal_record.continued = 0;  // this resumption is handled by the caller
 }
 
 void term_forget_continue() {
-  rs.continued = 0;
+  signal_record.continued = 0;
 }
