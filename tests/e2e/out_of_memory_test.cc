@@ -30,6 +30,7 @@ constexpr char fail_after_library[] = VZ_BUILD_DIR "/test-programs/libfail_after
 
 struct OutOfMemory : ShellSession {
   bool run_item = true;             // the run runs the menu's item before the Escape
+  mode_t item_dir_mode = 0;         // when not 0: the current directory's mode for the item's run
   const char* last_label = "Quit";  // the menu's last item, drawn last
 
   // The menu up, with the bar on its first item, waiting for a key; or the shell ended.
@@ -64,6 +65,7 @@ struct OutOfMemory : ShellSession {
     start(o);
     if (menu_or_end(0) && s.pid >= 0) {
       size_t mark = s.output.size();
+      if (item_dir_mode) chmod(dir.c_str(), item_dir_mode);
       if (run_item) pty_send(&s, "\r");
       if ((!run_item || menu_or_end(mark)) && s.pid >= 0) pty_send(&s, "\x1b");
     }
@@ -122,7 +124,7 @@ TEST_F(OutOfMemory, EveryLimitEndsWithTheMessageOrRunsAsUsual) {
 // behind, or comes up as usual. Counted on until no allocation is left to fail, or twelve on.
 // The account lookup may end the process by a signal inside the C library; it comes before
 // anything is made, so nothing is left then either, and it is never made again later (to run an
-// item from a directory its group may write, say).
+// item from a directory its group may write, say, once the directory became so).
 TEST_F(OutOfMemory, OneAllocationFailingAfterTheTerminalOrAFileIsTakenLeavesNothing) {
 #ifdef VZ_SANITIZED
   GTEST_SKIP() << "the sanitizers keep the heap to themselves";
@@ -130,23 +132,25 @@ TEST_F(OutOfMemory, OneAllocationFailingAfterTheTerminalOrAFileIsTakenLeavesNoth
   static const struct {
     const char* after;
     mode_t dir_mode;  // the current directory's: 0777 has the file made in a directory of its own
-    bool run_item;    // else the menu comes up and is left
-    bool fails;       // an allocation is there to fail after the event
-  } cases[] = {{"raw", 0700, false, true},
-               {"mkstemp", 0700, false, true},
-               {"mkdtemp", 0777, false, true},
-               {"getpwuid", 0770, false, true},
-               {"late-getpwuid", 0770, true, false}};
+    mode_t item_dir_mode;  // not 0: the item is run, the directory's mode changed to this first
+    bool fails;            // an allocation is there to fail after the event
+  } cases[] = {{"raw", 0700, 0, true},
+               {"mkstemp", 0700, 0, true},
+               {"mkdtemp", 0777, 0, true},
+               {"getpwuid", 0770, 0, true},
+               {"late-getpwuid", 0770, 0770, false},
+               {"late-getpwuid", 0700, 0770, false}};
   std::string failed = dir + "/failed";
   std::string tmp = make_temp_dir();
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.after);
+    SCOPED_TRACE(testing::Message() << c.after << " in mode " << std::oct << c.dir_mode);
     ASSERT_EQ(0, chmod(dir.c_str(), c.dir_mode));
     // Without the item's run one item, so that memory running out while the menu is read leaves
     // it whole or empty.
-    run_item = c.run_item;
-    last_label = c.run_item ? "Quit" : "Run";
-    write_menu(c.run_item ? menu : "100 \"Run\" \"scripted_child r\"\n");
+    run_item = c.item_dir_mode != 0;
+    item_dir_mode = c.item_dir_mode;
+    last_label = run_item ? "Quit" : "Run";
+    write_menu(run_item ? menu : "100 \"Run\" \"scripted_child r\"\n");
     int ended = 0, injected = 0;
     for (long nth = 1; nth <= 12; ++nth) {
       SCOPED_TRACE(nth);
