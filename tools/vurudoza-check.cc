@@ -366,7 +366,7 @@ int main(int argc, char** argv) {
   menu_file menu;
   int rc = menu_file_load(name, &menu, on_line, &report, argc == 2);
   if (rc != menu_loaded) {
-    std::fputs(menu_load_error(rc), stderr);
+    std::fputs(rc == menu_cannot_open ? menu.failure.c_str() : menu_load_error(rc), stderr);
     if (rc == menu_not_found) std::fputs(name, stderr);
     // A menu the shell refuses has a fault to mend; one that cannot be had cannot be checked.
     return rc == menu_no_commands ? status_warned : status_cannot_read;
