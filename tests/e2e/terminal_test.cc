@@ -174,24 +174,26 @@ TEST_F(TerminalEndToEnd, LettersBeyondAsciiFindTheirLabels) {
   }
 }
 
-TEST_F(TerminalEndToEnd, StandardInputNotATerminal) {
-  ShellSession::start(options({"menu.asc"}, {"/bin/sh", "-c", "exec \"$0\" \"$@\" </dev/null"}));
-  ASSERT_TRUE(pty_wait_exit(&s));
-  EXPECT_EQ(1, pty_exit_code(&s));
-  EXPECT_EQ("vurudoza: standard input is not a terminal\r\n", s.output);
-  EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
-  EXPECT_EQ(menu_and_plan, list_dir(dir)) << "exchange file left";
-}
-
-// Input from the terminal is not enough: the screen goes to standard output, and with that
-// elsewhere nothing is drawn, set or sent.
-TEST_F(TerminalEndToEnd, StandardOutputNotATerminal) {
-  ShellSession::start(options({"menu.asc"}, {"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/null"}));
-  ASSERT_TRUE(pty_wait_exit(&s));
-  EXPECT_EQ(1, pty_exit_code(&s));
-  EXPECT_EQ("vurudoza: standard output is not a terminal\r\n", s.output);
-  EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
-  EXPECT_EQ(menu_and_plan, list_dir(dir)) << "exchange file left";
+// Keys come from standard input and the screen goes to standard output: with either elsewhere
+// than the terminal nothing is drawn, set or sent.
+TEST_F(TerminalEndToEnd, StandardInputOrOutputNotATerminal) {
+  static const struct {
+    const char* redirect;
+    const char* message;
+  } cases[] = {
+      {"</dev/null", "vurudoza: standard input is not a terminal\r\n"},
+      {">/dev/null", "vurudoza: standard output is not a terminal\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.redirect);
+    ShellSession::start(
+        options({"menu.asc"}, {"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" ") + c.redirect}));
+    ASSERT_TRUE(pty_wait_exit(&s));
+    EXPECT_EQ(1, pty_exit_code(&s));
+    EXPECT_EQ(c.message, s.output);
+    EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
+    EXPECT_EQ(menu_and_plan, list_dir(dir)) << "exchange file left";
+  }
 }
 
 TEST_F(TerminalEndToEnd, TooSmallShowsNoticeThenGridWhenBigAgain) {
