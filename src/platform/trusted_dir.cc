@@ -25,6 +25,9 @@ struct account_facts {
 };
 
 account_facts account;
+// Set once the shell has started: from then on nothing is looked up, and an account not learnt
+// by then leaves every group shared.
+bool lookups_closed = false;
 
 int lookup_group_is_private(gid_t gid, uid_t user) {
   const passwd* pw = getpwuid(user);
@@ -49,7 +52,7 @@ int lookup_group_is_private(gid_t gid, uid_t user) {
 }  // namespace
 
 void learn_account(uid_t user) {
-  if (account.known && account.user == user) return;
+  if (lookups_closed || (account.known && account.user == user)) return;
   account_facts learnt;
   learnt.known = true;
   learnt.user = user;
@@ -70,7 +73,17 @@ int trust_verdict(uid_t owner, mode_t mode, uid_t user, int group_private) {
 
 int group_is_private(gid_t gid, uid_t user) {
   learn_account(user);
-  return gid == account.primary && account.primary_private;
+  return account.known && account.user == user && gid == account.primary && account.primary_private;
+}
+
+void learn_account_for(const char* path, uid_t user) {
+  // Reading every account (NSS, and whatever modules it loads) costs a start-up more than the
+  // rest of it together: it is made only when the verdict on path will need it.
+  struct stat st {};
+  if (stat(path, &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_IWGRP) &&
+      trust_verdict(st.st_uid, st.st_mode, user, 1))
+    learn_account(user);
+  lookups_closed = true;
 }
 
 int directory_is_trusted(const char* path) {

@@ -89,7 +89,7 @@ void open_trace() {
 menu_item* shell_start(int argc, char** argv) {
   const char* name = parse_command_line(argc, argv);
   settle_mouse();
-  learn_account(geteuid());
+  learn_account_for(".", geteuid());
   open_trace();
   make_exchange_file(directory_is_trusted("."));
   seed_random();

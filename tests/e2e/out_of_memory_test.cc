@@ -124,7 +124,8 @@ TEST_F(OutOfMemory, EveryLimitEndsWithTheMessageOrRunsAsUsual) {
 // behind, or comes up as usual. Counted on until no allocation is left to fail, or twelve on.
 // The account lookup may end the process by a signal inside the C library; it comes before
 // anything is made, so nothing is left then either, and it is never made again later (to run an
-// item from a directory its group may write, say, once the directory became so).
+// item from a directory its group may write, say, once the directory became so). Nor is it made
+// at all where the current directory's verdict does not turn on its group.
 TEST_F(OutOfMemory, OneAllocationFailingAfterTheTerminalOrAFileIsTakenLeavesNothing) {
 #ifdef VZ_SANITIZED
   GTEST_SKIP() << "the sanitizers keep the heap to themselves";
@@ -138,6 +139,8 @@ TEST_F(OutOfMemory, OneAllocationFailingAfterTheTerminalOrAFileIsTakenLeavesNoth
                {"mkstemp", 0700, 0, true},
                {"mkdtemp", 0777, 0, true},
                {"getpwuid", 0770, 0, true},
+               {"getpwuid", 0700, 0, false},  // no group may write: nothing to look up
+               {"getpwuid", 0777, 0, false},  // others may write: untrusted whatever the group
                {"late-getpwuid", 0770, 0770, false},
                {"late-getpwuid", 0700, 0770, false}};
   std::string failed = dir + "/failed";
