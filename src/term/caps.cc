@@ -263,13 +263,35 @@ void term_caps_set_ansi(term_caps* out) {
   }
 }
 
+namespace {
+
+// A generic type (unknown, dialup) describes no terminal in particular, but one that lists how
+// to blank or move on its screen describes its own.
+bool describes_no_screen() {
+  for (const char* name : {"cup", "hpa", "vpa", "home", "clear", "el", "ed", "cuf1", "cuu1"})
+    if (!cap(name).empty()) return false;
+  return true;
+}
+
+// Where an attribute takes a cell of its own (a magic cookie), the bar's label and the box's
+// right edge would move along by it: such a terminal gets no attribute at all.
+void drop_attributes(term_caps* c) {
+  c->sgr0.clear();
+  c->op.clear();
+  c->bold.clear();
+  c->standout.clear();
+  c->standout_end.clear();
+}
+
+}  // namespace
+
 int term_caps_load(term_caps* c) {
   const char* term = getenv("TERM");
   if (!term || !*term) return caps_unknown;
   if (terminfo_load(&entry, term, terminfo_env_now()) != terminfo_ok) return caps_unknown;
-  // A generic type (unknown, dialup) describes no terminal in particular: the built-in
-  // description serves better. A printing terminal has no screen to draw on.
-  if (flag("gn")) {
+  // A generic type that lists no screen of its own: the built-in description serves better. A
+  // printing terminal has no screen to draw on.
+  if (flag("gn") && describes_no_screen()) {
     term_caps_unload();
     return caps_unknown;
   }
@@ -280,9 +302,17 @@ int term_caps_load(term_caps* c) {
   caps_reset(c);
   c->from_terminfo = true;
   c->cup = cap("cup");
-  if (c->cup.empty()) return caps_no_cursor;
   c->cup_ansi = c->cup == ansi_cup;
+  if (c->cup.empty()) {
+    c->hpa = cap("hpa");
+    c->vpa = cap("vpa");
+    if (c->hpa.empty() || c->vpa.empty()) {
+      term_caps_unload();
+      return caps_no_cursor;
+    }
+  }
   read_attributes(c);
+  if (number("xmc") > 0) drop_attributes(c);
   c->cnorm = plain_cap("cnorm");
   c->clear = plain_cap("clear");
   c->el = plain_cap("el");
@@ -332,7 +362,12 @@ void put_cap(std::string* out, const std::string& cap) {
 
 void put_move(std::string* out, const term_caps& c, int row, int col) {
   if (c.from_terminfo && !c.cup_ansi) {
-    put_cap(out, param(c.cup, row, col));
+    if (!c.cup.empty()) {
+      put_cap(out, param(c.cup, row, col));
+      return;
+    }
+    put_cap(out, param(c.vpa, row));
+    put_cap(out, param(c.hpa, col));
     return;
   }
   out->append(csi);
