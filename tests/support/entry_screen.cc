@@ -10,8 +10,21 @@
 
 namespace {
 
-enum step_kind { step_move, step_row, step_col, step_home, step_clear, step_el, step_ed,
-                 step_right, step_left, step_up, step_down, step_attr, step_none };
+enum step_kind {
+  step_move,
+  step_row,
+  step_col,
+  step_home,
+  step_clear,
+  step_el,
+  step_ed,
+  step_right,
+  step_left,
+  step_up,
+  step_down,
+  step_attr,
+  step_none
+};
 
 void add(entry_screen* s, const std::string& text, std::vector<int> step) {
   if (!text.empty()) s->steps.emplace(text, std::move(step));
@@ -38,12 +51,13 @@ void read_steps(entry_screen* s) {
   add_cap(s, "cub1", {step_left});
   add_cap(s, "cuu1", {step_up});
   add_cap(s, "cud1", {step_down});
-  for (const char* name : {"sgr0", "op", "bold", "rev", "smso", "rmso"}) add_cap(s, name, {step_attr});
+  for (const char* name : {"sgr0", "op", "bold", "rev", "smso", "rmso"})
+    add_cap(s, name, {step_attr});
   for (int i = 0; i < 16; ++i)
     for (const char* name : {"setaf", "setf", "setab", "setb"})
       if (i < 8 || name[4] == 'f') add(s, listed_string(name, i), {step_attr});
-  for (const char* name : {"smacs", "rmacs", "enacs", "cnorm", "civis", "bel", "rmcup", "smcup",
-                           "sc", "rc"})
+  for (const char* name :
+       {"smacs", "rmacs", "enacs", "cnorm", "civis", "bel", "rmcup", "smcup", "sc", "rc"})
     add_cap(s, name, {step_none});
 }
 
@@ -60,8 +74,10 @@ void blank_from(entry_screen* s, int row, int col, int end_row) {
 // One character at the cursor, the cursor then one on.
 void put(entry_screen* s, const std::string& ch) {
   if (s->col >= s->cols) {
-    if (!s->am) s->col = s->cols - 1;
-    else s->col = 0, s->row = std::min(s->row + 1, s->rows - 1);
+    if (!s->am)
+      s->col = s->cols - 1;
+    else
+      s->col = 0, s->row = std::min(s->row + 1, s->rows - 1);
   }
   cell(s) = ch;
   ++s->col;
@@ -69,17 +85,40 @@ void put(entry_screen* s, const std::string& ch) {
 
 void take(entry_screen* s, const std::vector<int>& step) {
   switch (step[0]) {
-    case step_move: s->row = step[1], s->col = step[2]; break;
-    case step_row: s->row = step[1]; break;
-    case step_col: s->col = step[1]; break;
-    case step_clear: blank_from(s, 0, 0, s->rows); s->row = s->col = 0; break;
-    case step_home: s->row = s->col = 0; break;
-    case step_el: blank_from(s, s->row, std::min(s->col, s->cols), s->row + 1); break;
-    case step_ed: blank_from(s, s->row, std::min(s->col, s->cols), s->rows); break;
-    case step_right: s->col = std::min(s->col + step[1], s->cols - 1); break;
-    case step_left: s->col = std::max(std::min(s->col, s->cols - 1) - 1, 0); break;
-    case step_up: s->row = std::max(s->row - 1, 0); break;
-    case step_down: s->row = std::min(s->row + 1, s->rows - 1); break;
+    case step_move:
+      s->row = step[1], s->col = step[2];
+      break;
+    case step_row:
+      s->row = step[1];
+      break;
+    case step_col:
+      s->col = step[1];
+      break;
+    case step_clear:
+      blank_from(s, 0, 0, s->rows);
+      s->row = s->col = 0;
+      break;
+    case step_home:
+      s->row = s->col = 0;
+      break;
+    case step_el:
+      blank_from(s, s->row, std::min(s->col, s->cols), s->row + 1);
+      break;
+    case step_ed:
+      blank_from(s, s->row, std::min(s->col, s->cols), s->rows);
+      break;
+    case step_right:
+      s->col = std::min(s->col + step[1], s->cols - 1);
+      break;
+    case step_left:
+      s->col = std::max(std::min(s->col, s->cols - 1) - 1, 0);
+      break;
+    case step_up:
+      s->row = std::max(s->row - 1, 0);
+      break;
+    case step_down:
+      s->row = std::min(s->row + 1, s->rows - 1);
+      break;
     case step_attr:
       for (int i = 0; i < s->xmc; ++i) put(s, " ");
       break;

@@ -8,8 +8,8 @@
 
 struct entry_screen {
   int rows = 0, cols = 0;
-  int xmc = 0;       // cells an attribute string takes
-  bool am = false;   // writing past the last column goes on at the next row
+  int xmc = 0;      // cells an attribute string takes
+  bool am = false;  // writing past the last column goes on at the next row
   std::map<std::string, std::vector<int>> steps;  // what each of the entry's strings does
   std::vector<std::string> cells;                 // rows x cols, each a character in UTF-8
   int row = 0, col = 0;
