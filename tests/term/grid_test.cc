@@ -236,6 +236,8 @@ TEST_F(TermGrid, WithoutAnyLookTheBarIsMarkedBeforeItsLabel) {
   EXPECT_EQ(" Item", pty_row(&screen, 6).substr(49, 5));
   EXPECT_EQ("xBusy", pty_row(&screen, 7).substr(49, 5)) << "only a blank becomes the marker";
   EXPECT_EQ("Edge", pty_row(&screen, 8).substr(0, 4));
+  EXPECT_EQ(' ', pty_row(&screen, 7)[79])
+      << "a bar at a row's start is not marked on the row above";
   EXPECT_FALSE(pty_cell_style(&screen, 5, 50).reverse);
   put(5, 50, "Bar", 0x1E);
   put(6, 50, "Item", 0x69);
