@@ -18,8 +18,9 @@ int group_is_private(gid_t gid, uid_t user);
 // of user's looks nothing up. The shell calls it as it starts, before it makes a file or takes
 // the terminal, since the lookup cannot survive memory running out.
 void learn_account(uid_t user);
-// As the shell starts: learn_account for user when the verdict on path (the only directory the
-// shell judges, its current one) turns on its group, then never a lookup again. A directory whose
-// group may write only from later on then counts as shared: the safe verdict, and no lookup
-// after the start for memory running out to break.
+// As the shell starts: learn_account for user when the verdict on path (its current directory,
+// where programs and menus are looked for) turns on its group, then never a lookup again. A
+// directory judged later whose group may write then counts as shared when nothing was learnt:
+// the safe verdict ($HOME/.terminfo then gives only the user's own files), and no lookup after
+// the start for memory running out to break.
 void learn_account_for(const char* path, uid_t user);
