@@ -53,20 +53,30 @@ bool directive_in_range(const menu_line& line) {
   return false;
 }
 
-// Copies at most a line piece of word into to, which holds menu_line_limit + 1 bytes.
-void copy_word(char* to, const char* word) {
-  size_t n = strnlen(word, menu_line_limit);
-  std::memcpy(to, word, n);
-  to[n] = 0;
+// A line piece of a word, in a scratch area to work on in place: the area's size is fixed by
+// its type, and the copy is bounded by the fixed_text it goes through.
+using word_area = char[menu_line_limit + 1];
+void copy_word(word_area& to, const char* word) {
+  fixed_text<menu_line_limit> taken;
+  taken.assign(word);
+  std::memcpy(to, taken.c_str(), taken.size() + 1);
 }
 
-// Converted first so that the cut counts characters, not UTF-8 bytes.
+// Converted first so that the cut counts characters, not UTF-8 bytes; what is past the label's
+// field is dropped.
 void take_label(const char* word, menu_line* line) {
-  char text[menu_line_limit + 1];
+  word_area text;
   copy_word(text, word);
   line->label_length = convert_label_utf8(text);
-  copy_word(line->label, text);
-  line->label[menu_label_limit] = 0;
+  line->label.assign(text);
+}
+
+// Blanks at the ends of the quotes are cut.
+void take_command(const char* word, menu_line* line) {
+  word_area text;
+  copy_word(text, word);
+  trim_blanks(text);
+  line->command.assign(text);
 }
 
 }  // namespace
@@ -95,9 +105,6 @@ menu_line classify_menu_line(int count, char* const* words) {
   }
   line.kind = line_item;
   take_label(words[1], &line);
-  if (count > 2) {
-    copy_word(line.command, words[2]);
-    trim_blanks(line.command);
-  }
+  if (count > 2) take_command(words[2], &line);
   return line;
 }

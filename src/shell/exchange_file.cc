@@ -7,20 +7,21 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "platform/fixed_text.h"
 #include "shell/shell_state.h"
 
 namespace {
 
-constexpr size_t name_size = 64;  // far more than the names made here
+constexpr size_t name_size = 63;  // far more than the names made here
 
 // What the removal needs, in a form a signal handler can read: handles and fixed names.
 struct exchange_hold {
   volatile sig_atomic_t armed = 0;  // the fields below are filled in and may be acted on
   const dos_ops* ops = nullptr;     // the services that opened the handles
   int dir = -1;                     // the exchange file's directory, -1 when there is no file
-  char file[name_size] = "";        // the file's name in it
+  fixed_text<name_size> file;       // the file's name in it
   int parent = -1;                  // for a directory made for the file: its parent, else -1
-  char made[name_size] = "";        // that directory's name in parent
+  fixed_text<name_size> made;       // that directory's name in parent
 };
 
 exchange_hold hold;
@@ -30,10 +31,9 @@ std::string with_separator(std::string dir) {
   return dir;
 }
 
-bool copy_name(char* to, const std::string& name) {
-  if (name.empty() || name.size() >= name_size) return false;
-  std::memcpy(to, name.c_str(), name.size() + 1);
-  return true;
+// A name that does not fit is refused, never cut: a cut one would name another file.
+bool copy_name(fixed_text<name_size>* to, const std::string& name) {
+  return !name.empty() && to->assign(name) == name.size();
 }
 
 // The current directory, ending in "/"; one that cannot be named is still reachable as ".".
@@ -72,7 +72,7 @@ int made_directory(std::string* dir) {
   std::string name = made.substr(dir->size());
   int only_ours = dos_is_private_directory(h);
   dos_close(h);
-  if (only_ours != 1 || !copy_name(hold.made, name)) {
+  if (only_ours != 1 || !copy_name(&hold.made, name)) {
     dos_remove_in(parent, name.c_str());
     dos_close(parent);
     return 0;
@@ -85,8 +85,8 @@ int made_directory(std::string* dir) {
 }
 
 void remove_held(const dos_ops& ops) {
-  if (hold.dir >= 0) ops.remove_in(hold.dir, hold.file);
-  if (hold.parent >= 0) ops.remove_in(hold.parent, hold.made);
+  if (hold.dir >= 0) ops.remove_in(hold.dir, hold.file.c_str());
+  if (hold.parent >= 0) ops.remove_in(hold.parent, hold.made.c_str());
 }
 
 }  // namespace
@@ -120,7 +120,7 @@ int hold_exchange_file(const std::string& path) {
   hold.armed = 0;
   if (hold.dir >= 0) hold.ops->close(hold.dir);
   hold.dir = -1;
-  int h = copy_name(hold.file, name) ? dos_open_directory(dir.c_str()) : -1;
+  int h = copy_name(&hold.file, name) ? dos_open_directory(dir.c_str()) : -1;
   if (h < 0) {
     // A file that could not be removed wherever its directory goes is not kept at all.
     dos_delete(path.c_str());
@@ -153,6 +153,6 @@ void exchange_file_forget() {
   hold.ops = nullptr;
   hold.dir = -1;
   hold.parent = -1;
-  hold.file[0] = 0;
-  hold.made[0] = 0;
+  hold.file.assign("");
+  hold.made.assign("");
 }

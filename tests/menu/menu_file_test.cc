@@ -81,6 +81,17 @@ TEST_F(MenuFile, LabelsCutAtTwentyTwo) {
   EXPECT_EQ(std::string(22, 'x'), first->label);
 }
 
+// The label's field holds 22 characters; what is past them is dropped, and never becomes the
+// command of an item that has none.
+TEST_F(MenuFile, ALongLabelWithoutACommandHasNoCommand) {
+  menu_item* first = load(
+      "100 \"Thirty characters long p100 dangerous\"\n5 \"Thirty characters long p5 arg\"\n");
+  for (menu_item* item : {first, first->next}) {
+    EXPECT_STREQ("Thirty characters long", item->label);
+    EXPECT_STREQ("", item->command);
+  }
+}
+
 TEST_F(MenuFile, LinesAndSkips) {
   static const struct {
     const char* name;
@@ -203,7 +214,7 @@ TEST_F(MenuFile, TheObserverHearsEveryPieceWithItsLine) {
     static_cast<std::vector<heard>*>(context)->push_back(
         {n.number, n.length, n.line->kind, n.text, words});
     if (n.line->kind == line_item) {
-      EXPECT_STREQ(n.line->label, n.item->label);
+      EXPECT_STREQ(n.line->label.c_str(), n.item->label);
     }
   };
   test_dos.files["/m"] =

@@ -48,16 +48,36 @@ TEST(MenuLine, KindsIdsLabelsAndCommands) {
        line_item, 1, "0123456789012345678901", "p"},
       {"1 \"Caf\xC3\xA9\" c", line_item, 1, "Caf\x82", "c"},
       {"1 \"  \" \"   \"", line_item, 1, "  ", ""},
+      // A label longer than its field, with no command: the rest of it is dropped, and it
+      // never becomes the command.
+      {"100 \"Thirty characters long p100 dangerous\"", line_item, 100, "Thirty characters long",
+       ""},
+      {"5 \"Thirty characters long p5 arg\"", line_item, 5, "Thirty characters long", ""},
   };
   for (const auto& c : cases) {
     menu_line line = classify(c.text);
     EXPECT_EQ(c.kind, line.kind) << c.text;
     EXPECT_EQ(c.id, line.id) << c.text;
-    EXPECT_STREQ(c.label, line.label) << c.text;
-    EXPECT_STREQ(c.command, line.command) << c.text;
+    EXPECT_STREQ(c.label, line.label.c_str()) << c.text;
+    EXPECT_STREQ(c.command, line.command.c_str()) << c.text;
   }
   EXPECT_EQ(25, classify("1 \"0123456789012345678901234\" p").label_length) << "before the cut";
   EXPECT_EQ(4, classify("1 \"Caf\xC3\xA9\" c").label_length) << "characters, not bytes";
+}
+
+// Words longer than a line piece, as a caller other than the loader may hand in: the label keeps
+// its field's 22 characters, the command a line piece's 132, and neither reaches the other.
+TEST(MenuLine, WordsLongerThanTheirFieldsAreCutAtTheirFields) {
+  std::string id = "1";
+  std::string label(200, 'L');
+  std::string command(200, 'c');
+  for (bool with_command : {false, true}) {
+    char* words[] = {id.data(), label.data(), command.data(), nullptr};
+    menu_line line = classify_menu_line(with_command ? 3 : 2, words);
+    EXPECT_EQ(line_item, line.kind);
+    EXPECT_EQ(std::string(menu_label_limit, 'L'), line.label.c_str());
+    EXPECT_EQ(with_command ? std::string(menu_line_limit, 'c') : "", line.command.c_str());
+  }
 }
 
 TEST(MenuLine, ColourDirectivesAndTheirRanges) {

@@ -244,6 +244,30 @@ TEST(FatalExit, WritesItsMessageOnlyAndRemovesTheExchangeFile) {
   remove_tree(dir);
 }
 
+// The name held for the removal has a field of its own: a name that fits is held whole; a longer
+// one is refused, never cut (a cut one would name another file), and its file removed at once.
+TEST(ExchangeFile, ANameIsHeldWholeOrNotAtAll) {
+  std::string dir = make_temp_dir();
+  ASSERT_FALSE(dir.empty());
+  std::string fits = dir + "/" + std::string(63, 'n');
+  std::string longer = fits + "n";
+  for (const std::string& path : {fits, longer}) {
+    SCOPED_TRACE(path.size() - dir.size() - 1);
+    shell_state_reset();
+    dos_use(nullptr);
+    write_file(fits, "");
+    write_file(longer, "");
+    bool held = path == fits;
+    EXPECT_EQ(held ? 1 : 0, hold_exchange_file(path));
+    EXPECT_EQ(held, access(path.c_str(), F_OK) == 0) << "a name refused is removed at once";
+    remove_exchange_file();
+    EXPECT_NE(0, access(path.c_str(), F_OK)) << "removed at the end";
+    EXPECT_EQ(0, access((held ? longer : fits).c_str(), F_OK)) << "the other file is not touched";
+  }
+  shell_state_reset();
+  remove_tree(dir);
+}
+
 // The shell's own blocks, in the order start-up takes them: the read buffer, one per item, the
 // work buffer. Either buffer missing is the fatal "not enough memory"; an item that cannot be
 // had ends the reading, and the items before it make the menu.
