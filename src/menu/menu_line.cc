@@ -12,9 +12,9 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// What the words are as a colour directive; *value gets the number of a known one, and
-// *second the background of a HIGHLITE.
-int read_color_directive(int count, char* const* words, int* value, int* second) {
+// What the words are as a colour directive; a known one's numbers go to line (value, and the
+// background of a HIGHLITE).
+int read_color_directive(int count, char* const* words, menu_line* line) {
   if (count < 4) return directive_none;
   if (!prefix_match(words[0], "SET") || !prefix_match(words[1], "COLOR")) return directive_none;
   int kind;
@@ -26,16 +26,21 @@ int read_color_directive(int count, char* const* words, int* value, int* second)
     kind = directive_highlight;
   else
     return directive_unknown;
-  if (!is_digit(words[3][0])) return directive_none;
-  *value = read_decimal(words[3]);
+  // The bar's directive came after the others: before it every such line was skipped, and a
+  // wrong number still skips it rather than making an item of it.
+  if (!is_digit(words[3][0])) {
+    line->malformed = kind == directive_highlight;
+    return line->malformed ? kind : directive_none;
+  }
+  line->value = read_decimal(words[3]);
   if (kind != directive_highlight) return kind;
   // Its two numbers are in the last word, which holds the rest of the line: the background is
   // the word after the text colour, and it too must begin with a digit.
   const char* p = words[3];
   while (*p && !is_blank(static_cast<unsigned char>(*p))) ++p;
   while (is_blank(static_cast<unsigned char>(*p))) ++p;
-  if (!is_digit(*p)) return directive_none;
-  *second = read_decimal(p);
+  line->malformed = !is_digit(*p);
+  if (!line->malformed) line->bar_background = read_decimal(p);
   return kind;
 }
 
@@ -92,10 +97,10 @@ menu_line classify_menu_line(int count, char* const* words) {
     line.kind = line_one_word;
     return line;
   }
-  line.directive = read_color_directive(count, words, &line.value, &line.bar_background);
+  line.directive = read_color_directive(count, words, &line);
   if (line.directive != directive_none) {
     line.kind = line_directive;
-    line.sets_colour = directive_in_range(line);
+    line.sets_colour = !line.malformed && directive_in_range(line);
     return line;
   }
   line.id = read_decimal(words[0]);

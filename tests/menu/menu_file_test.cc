@@ -175,6 +175,7 @@ TEST_F(MenuFile, ColourDirectives) {
       {"s c f 15\ns c b 2\ns c h 14 4\n", 15, 2, 0x4E},
       {"s c h 14 4\ns c h 0 3\n", 7, 0, 0x30},  // the later one
       {"s c h 0 3\ns c h 16 3\n", 7, 0, 0x30},  // out of range changes nothing
+      {"s c h 0 3\nSET COLOR HIGH 14\n", 7, 0, 0x30},  // nor does a number missing
   };
   for (const auto& c : cases) {
     load(std::string(c.text) + "1 A a\n");
@@ -182,6 +183,16 @@ TEST_F(MenuFile, ColourDirectives) {
     EXPECT_EQ(c.bg, menu_.background) << c.text;
     EXPECT_EQ(c.bar, menu_.highlight) << c.text;
   }
+}
+
+// A bar's directive whose numbers are wrong is skipped, as every such line was before the
+// directive was known: it never becomes a Quit item labelled COLOR.
+TEST_F(MenuFile, AMalformedBarDirectiveIsNoItem) {
+  menu_item* first =
+      load("SET COLOR HIGH 14\nSET COLOR H 3\nSET COLOR HIGHLITE abc\ns c h 1 x\n1 A a\n");
+  EXPECT_EQ(1, menu_.item_count);
+  EXPECT_EQ("A", ring_labels(first));
+  EXPECT_EQ(-1, menu_.highlight);
 }
 
 TEST_F(MenuFile, LongLinesComeInPieces) {

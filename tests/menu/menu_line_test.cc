@@ -108,25 +108,32 @@ TEST(MenuLine, ColourDirectivesAndTheirRanges) {
 
 // The bar's colours: text 0-15 and background 0-7, the words shortened as the others are (and
 // s c f, s c b still the text and the background). Both numbers must begin with a digit, else
-// the line reads as an item line, as a directive without its number does.
+// the line is skipped as malformed, as every line of this directive was before it was known: it
+// never becomes an item (the text and background directives without their number still do).
 TEST(MenuLine, TheBarsColourDirective) {
   static const struct {
     const char* text;
     int kind, directive, value, background;
-    bool sets;
+    bool sets, malformed;
   } cases[] = {
-      {"SET COLOR HIGHLITE 0 7", line_directive, directive_highlight, 0, 7, true},
-      {"s c h 15 6", line_directive, directive_highlight, 15, 6, true},
-      {"set color high 14\t1 and more", line_directive, directive_highlight, 14, 1, true},
-      {"s c h 16 1", line_directive, directive_highlight, 16, 1, false},
-      {"s c h 0 8", line_directive, directive_highlight, 0, 8, false},
-      {"s c h 1x 2", line_directive, directive_highlight, 1, 2, true},
-      {"s c f 14", line_directive, directive_foreground, 14, 0, true},
-      {"s c b 1", line_directive, directive_background, 1, 0, true},
-      {"s c h 0", line_item, directive_none, 0, 0, false},  // no background
-      {"s c h 0 x", line_item, directive_none, 0, 0, false},
-      {"s c h x 7", line_item, directive_none, 0, 0, false},
-      {"s c h 0 -7", line_item, directive_none, 0, 0, false},
+      {"SET COLOR HIGHLITE 0 7", line_directive, directive_highlight, 0, 7, true, false},
+      {"s c h 15 6", line_directive, directive_highlight, 15, 6, true, false},
+      {"set color high 14\t1 and more", line_directive, directive_highlight, 14, 1, true, false},
+      {"s c h 16 1", line_directive, directive_highlight, 16, 1, false, false},
+      {"s c h 0 8", line_directive, directive_highlight, 0, 8, false, false},
+      {"s c h 1x 2", line_directive, directive_highlight, 1, 2, true, false},
+      {"s c f 14", line_directive, directive_foreground, 14, 0, true, false},
+      {"s c b 1", line_directive, directive_background, 1, 0, true, false},
+      {"SET COLOR HIGH 14", line_directive, directive_highlight, 14, 0, false, true},
+      {"SET COLOR H 3", line_directive, directive_highlight, 3, 0, false, true},
+      {"SET COLOR HIGHLITE abc", line_directive, directive_highlight, 0, 0, false, true},
+      {"s c h 0 x", line_directive, directive_highlight, 0, 0, false, true},
+      {"s c h x 7", line_directive, directive_highlight, 0, 0, false, true},
+      {"s c h 0 -7", line_directive, directive_highlight, 0, 0, false, true},
+      {"s c h -1 7", line_directive, directive_highlight, 0, 0, false, true},
+      {"SET COLOR HIGHLITE", line_item, directive_none, 0, 0, false, false},  // three words
+      {"s c f x", line_item, directive_none, 0, 0, false, false},
+      {"s c b -1", line_item, directive_none, 0, 0, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -137,5 +144,6 @@ TEST(MenuLine, TheBarsColourDirective) {
     EXPECT_EQ(c.value, line.value);
     EXPECT_EQ(c.background, line.bar_background);
     EXPECT_EQ(c.sets, line.sets_colour);
+    EXPECT_EQ(c.malformed, line.malformed);
   }
 }
