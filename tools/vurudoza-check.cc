@@ -348,8 +348,10 @@ int main(int argc, char** argv) {
   menu_file menu;
   int rc = menu_file_load(name, &menu, on_line, &report, argc == 2);
   if (rc != menu_loaded) {
-    std::fputs(menu_load_error(rc), stderr);
-    if (rc == menu_not_found) std::fputs(name, stderr);
+    std::string message = std::string(menu_load_error(rc)) + (rc == menu_not_found ? name : "");
+    // As the shell writes it, ending its line.
+    if (message.empty() || message.back() != '\n') message += '\n';
+    std::fputs(message.c_str(), stderr);
     // A menu the shell refuses has a fault to mend; one that cannot be had cannot be checked.
     return rc == menu_no_commands ? status_warned : status_cannot_read;
   }

@@ -307,7 +307,7 @@ TEST_F(Runner, RequestWithoutWordsIsFatal) {
     // The fatal exit ends the process: it runs in a child of the test.
     process_result r = run_in_child([&] { run_choice(&ring.items[0]); });
     EXPECT_EQ(1, r.status);
-    EXPECT_EQ("wierd error - execit", r.err);
+    EXPECT_EQ("wierd error - execit\n", r.err);
     EXPECT_NE(0, access(shell.exchange_path.c_str(), F_OK)) << "exchange file left behind";
   }
 }

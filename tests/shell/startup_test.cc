@@ -223,8 +223,10 @@ TEST(FatalExit, WritesItsMessageOnlyAndRemovesTheExchangeFile) {
     void (*fatal)();
     const char* err;
   } cases[] = {
-      {"message in two parts", [] { fatal_exit2("can't find ", "MENU"); }, "can't find MENU"},
-      {"message in one", [] { fatal_exit("not enough memory"); }, "not enough memory"},
+      {"message in two parts", [] { fatal_exit2("can't find ", "MENU"); }, "can't find MENU\n"},
+      {"message in one", [] { fatal_exit("not enough memory"); }, "not enough memory\n"},
+      {"a message that ends its line gets no second line end",
+       [] { fatal_exit("no commands defined\n"); }, "no commands defined\n"},
   };
   std::string dir = make_temp_dir();
   ASSERT_FALSE(dir.empty());
@@ -280,11 +282,11 @@ TEST(StartupMemory, EachBlockThatCannotBeHad) {
     const char* err;
   } cases[] = {
       {"every block there", 0, 0, "A|B|C", ""},
-      {"no read buffer", 1, 1, "", "not enough memory"},
+      {"no read buffer", 1, 1, "", "not enough memory\n"},
       {"no first item", 2, 1, "", "no commands defined\n"},
       {"no second item", 3, 0, "A", ""},
       {"no third item", 4, 0, "A|B", ""},
-      {"no work buffer", 5, 1, "", "not enough memory"},
+      {"no work buffer", 5, 1, "", "not enough memory\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -361,7 +363,7 @@ TEST(StartupMemory, AnyAllocationThatFailsEndsWithTheMessage) {
     });
     EXPECT_EQ(1, r.status);
     EXPECT_EQ("", r.out);
-    EXPECT_EQ("not enough memory", r.err);
+    EXPECT_EQ("not enough memory\n", r.err);
     EXPECT_NE(0, access(path.c_str(), F_OK)) << "exchange file left behind";
     termios after{};
     ASSERT_EQ(0, tcgetattr(slave, &after));

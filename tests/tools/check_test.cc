@@ -164,7 +164,7 @@ TEST(MenuCheck, RefusedMenusAndUsage) {
     int status;
     const char* err;
   } cases[] = {
-      {{"absent.asc"}, 2, "can't find absent.asc"},
+      {{"absent.asc"}, 2, "can't find absent.asc\n"},
       {{"empty.asc"}, 1, "no commands defined\n"},
       {{"a", "b"}, 2, "usage: vurudoza-check [MENUFILE]\n"},
       {{"-x"}, 2, "usage: vurudoza-check [MENUFILE]\n"},
