@@ -47,11 +47,11 @@ void describe_bar_directive(const menu_line_note& note, check_report* report) {
   const menu_line& line = *note.line;
   if (line.malformed) {
     std::printf("%4d: skipped   bar colours need two numbers\n", note.number);
-    report->warnings.push_back(
-        line_prefix(note.number) + "the bar's directive " + as_written(note.text) +
-        " needs two numbers, text 0-" + std::to_string(menu_foreground_top) + " and background 0-" +
-        std::to_string(menu_background_top) +
-        " (as in SET COLOR HIGHLITE 0 7), so the line changes nothing");
+    report->warnings.push_back(line_prefix(note.number) + "the bar's directive " +
+                               as_written(note.text) + " needs two numbers, text 0-" +
+                               std::to_string(menu_foreground_top) + " and background 0-" +
+                               std::to_string(menu_background_top) +
+                               " (as in SET COLOR HIGHLITE 0 7), so the line changes nothing");
     return;
   }
   if (!line.sets_colour) {

@@ -135,7 +135,8 @@ menu_item* make_menu_item(const menu_line& line) {
   char* text = static_cast<char*>(block) + sizeof(menu_item);
   item->id = static_cast<int16_t>(line.id);
   item->label = static_cast<char*>(std::memcpy(text, line.label.c_str(), label_size));
-  item->command = static_cast<char*>(std::memcpy(text + label_size, line.command.c_str(), command_size));
+  item->command =
+      static_cast<char*>(std::memcpy(text + label_size, line.command.c_str(), command_size));
   return item;
 }
 

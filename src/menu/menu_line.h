@@ -18,13 +18,13 @@ constexpr int directive_highlight = directive_background + 1;
 // How one line reads. Self-contained: nothing in it points into the words it came from.
 struct menu_line {
   int kind = line_blank;
-  int directive = directive_none;  // directives: which one
-  int value = 0;                   // directives: the number given (HIGHLITE: the text colour)
-  int bar_background = 0;          // HIGHLITE: the background colour given
-  bool sets_colour = false;        // directives: the number is in range, so the colour is set
-  bool malformed = false;          // HIGHLITE: a number missing or not one, so nothing is set
-  int id = 0;                      // items and bad ids: the first word's number
-  int label_length = 0;            // items: label characters before the cut
+  int directive = directive_none;       // directives: which one
+  int value = 0;                        // directives: the number given (HIGHLITE: the text colour)
+  int bar_background = 0;               // HIGHLITE: the background colour given
+  bool sets_colour = false;             // directives: the number is in range, so the colour is set
+  bool malformed = false;               // HIGHLITE: a number missing or not one, so nothing is set
+  int id = 0;                           // items and bad ids: the first word's number
+  int label_length = 0;                 // items: label characters before the cut
   fixed_text<menu_label_limit> label;   // items: the label as shown (UTF-8 converted, cut)
   fixed_text<menu_line_limit> command;  // items: the command, blanks at its ends cut
 };

@@ -170,8 +170,8 @@ TEST_F(ManualChainExample, RunsAsThePageTells) {
   pty_send(&s, "\r");
   ASSERT_TRUE(wait_menu("Hand over")) << pty_screen(&s);
   ASSERT_EQ(1u, exchange_file_paths().size());
-  process_result slot = run_process(
-      {VZ_BUILD_DIR "/vurudoza-slot", "get", exchange_file_paths()[0], "1"}, dir);
+  process_result slot =
+      run_process({VZ_BUILD_DIR "/vurudoza-slot", "get", exchange_file_paths()[0], "1"}, dir);
   EXPECT_EQ("true", slot.out) << "the request withdrawn";
   escape_ends_cleanly();
 }

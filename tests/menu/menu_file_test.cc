@@ -84,8 +84,8 @@ TEST_F(MenuFile, LabelsCutAtTwentyTwo) {
 // The label's field holds 22 characters; what is past them is dropped, and never becomes the
 // command of an item that has none.
 TEST_F(MenuFile, ALongLabelWithoutACommandHasNoCommand) {
-  menu_item* first = load(
-      "100 \"Thirty characters long p100 dangerous\"\n5 \"Thirty characters long p5 arg\"\n");
+  menu_item* first =
+      load("100 \"Thirty characters long p100 dangerous\"\n5 \"Thirty characters long p5 arg\"\n");
   for (menu_item* item : {first, first->next}) {
     EXPECT_STREQ("Thirty characters long", item->label);
     EXPECT_STREQ("", item->command);
@@ -173,8 +173,8 @@ TEST_F(MenuFile, ColourDirectives) {
       {"Se Col Back 4x\n", 7, 4},
       {"SET COLOR HIGHLITE 0 7\n", 7, 0, 0x70},
       {"s c f 15\ns c b 2\ns c h 14 4\n", 15, 2, 0x4E},
-      {"s c h 14 4\ns c h 0 3\n", 7, 0, 0x30},  // the later one
-      {"s c h 0 3\ns c h 16 3\n", 7, 0, 0x30},  // out of range changes nothing
+      {"s c h 14 4\ns c h 0 3\n", 7, 0, 0x30},         // the later one
+      {"s c h 0 3\ns c h 16 3\n", 7, 0, 0x30},         // out of range changes nothing
       {"s c h 0 3\nSET COLOR HIGH 14\n", 7, 0, 0x30},  // nor does a number missing
   };
   for (const auto& c : cases) {

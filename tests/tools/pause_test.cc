@@ -92,7 +92,7 @@ TEST(Pause, ThePromptBeginsALineOfItsOwn) {
   const std::string full(80, 'w');
   const struct {
     const char* name;
-    std::string script;  // run before "$P true"-less: the command given to $P
+    std::string script;             // run before "$P true"-less: the command given to $P
     std::vector<std::string> rows;  // the screen's first rows; the prompt's is the last
   } cases[] = {
       {"output without a line end", "printf hello", {"hello", prompt}},
@@ -101,7 +101,8 @@ TEST(Pause, ThePromptBeginsALineOfItsOwn) {
       {"through a pipe", "sh -c 'printf hello | cat'", {"hello", prompt}},
       {"a whole row without a line end", "printf " + full, {full, prompt}},
       {"a line left raw: a line feed without the return",
-       "sh -c 'stty raw; printf \"ab\\ncd\"; stty sane'", {"ab", "  cd", prompt}},
+       "sh -c 'stty raw; printf \"ab\\ncd\"; stty sane'",
+       {"ab", "  cd", prompt}},
       {"a width of 0: a line end", "sh -c 'stty cols 0; printf hello'", {"hello", prompt}},
   };
   for (const auto& c : cases) {
