@@ -4,7 +4,6 @@
 
 #include <signal.h>
 
-#include <cstring>
 
 #include "platform/dos.h"
 #include "platform/fixed_text.h"
