@@ -4,7 +4,6 @@
 
 #include <signal.h>
 
-
 #include "platform/dos.h"
 #include "platform/fixed_text.h"
 #include "shell/shell_state.h"

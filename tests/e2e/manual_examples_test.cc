@@ -1,7 +1,9 @@
 // The manual pages' examples, run as written: the chain page's program is the one shipped and its
 // menu runs the way the page tells; every program a menu example names is shipped, found along
-// PATH, or one the page writes itself; vurudoza-slot(1)'s lines run.
+// PATH, or one the page writes itself; vurudoza-slot(1)'s lines and vurudoza(1)'s script run.
+// (vurudoza-menu(5)'s logs script reads the system journal, which a test machine may not keep.)
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <map>
@@ -147,6 +149,27 @@ TEST(ManualExamples, TheSlotPagesLinesRun) {
   EXPECT_EQ(0, r.status) << r.err;
   EXPECT_EQ("vurudoza-pause ls -l0|" + dir + "/ex|true", r.out) << r.err;
   remove_tree(dir);
+}
+
+// vurudoza(1)'s script for what a menu line cannot say backs up ~/work, and prompts.
+TEST(ManualExamples, TheShellPagesScriptBacksUp) {
+  std::vector<std::string> blocks = examples_of("vurudoza.1");
+  std::string script;
+  for (const std::string& b : blocks)
+    if (b.rfind("#!/bin/sh", 0) == 0) script = b;
+  ASSERT_FALSE(script.empty());
+  std::string home = make_temp_dir();
+  ASSERT_EQ(0, mkdir((home + "/work").c_str(), 0700));
+  write_file(home + "/work/notes", "kept\n");
+  process_result r = run_process({"/bin/sh", "-c", script}, home, {"HOME=" + home});
+  EXPECT_EQ("Press Enter to return to the menu. ", r.out) << r.err;
+  std::vector<std::string> names = list_dir(home);
+  ASSERT_EQ(2u, names.size()) << "the archive";
+  std::string archive = names[0] == "work" ? names[1] : names[0];
+  EXPECT_EQ(0u, archive.rfind("work-", 0)) << archive;
+  process_result listed = run_process({"/bin/tar", "tzf", home + "/" + archive}, home);
+  EXPECT_NE(std::string::npos, listed.out.find("work/notes")) << listed.out << listed.err;
+  remove_tree(home);
 }
 
 using ManualChainExample = ShellSession;
