@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chain/protocol.h"
+#include "clean_shell.h"
 #include "menu/menu_file.h"
 #include "menu/menu_item.h"
 #include "menu_text.h"
