@@ -77,9 +77,16 @@ void settle_colours() {
   shell.highlight_attr = static_cast<uint16_t>(c.highlight_attr);
 }
 
+void open_trace() {
+  const char* where = dos_getenv("VURUDOZA_TRACE");
+  // A trace that cannot be had is told on the first menu; the shell goes on without it.
+  if (where && *where) trace_sink_open(&shell.trace, where);
+}
+
 menu_item* shell_start(int argc, char** argv) {
   const char* name = parse_command_line(argc, argv);
   settle_mouse();
+  open_trace();
   make_exchange_file(directory_is_trusted("."));
   seed_random();
   menu_item* first = load_menu_file(name);

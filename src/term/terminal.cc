@@ -112,6 +112,7 @@ const console_backend terminal_backend = {
     .reclaim = term_reclaim,
     .close = term_close,
     .program_stopped = term_program_stopped,
+    .hold = term_hold,
 };
 
 // Bytes typed before the take-over, still queued on the terminal.

@@ -188,8 +188,12 @@ TEST_F(ManualChainExample, RunsAsThePageTells) {
   pty_send(&s, "\r");
   ASSERT_TRUE(pty_wait_text(&s, "Reached from another program's exit code.")) << pty_screen(&s);
   pty_send(&s, "\r");
-  ASSERT_TRUE(pty_wait_text(&s, "Press Enter to return to the menu")) << pty_screen(&s);
-  EXPECT_NE(std::string::npos, s.output.find("total ")) << "ls -l /tmp ran";
+  // The listing, then vurudoza-pause's prompt after it (demo-hello's own may still show).
+  ASSERT_TRUE(pty_wait_until(&s, [&] {
+    size_t listed = s.output.find("total ");
+    return listed != std::string::npos &&
+           s.output.find("Press Enter to go on", listed) != std::string::npos;
+  })) << pty_screen(&s);
   pty_send(&s, "\r");
   ASSERT_TRUE(wait_menu("Hand over")) << pty_screen(&s);
   ASSERT_EQ(1u, exchange_file_paths().size());
