@@ -375,7 +375,8 @@ int main(int argc, char** argv) {
   menu_file menu;
   int rc = menu_file_load(name, &menu, on_line, &report, argc == 2);
   if (rc != menu_loaded) {
-    std::string message = std::string(menu_load_error(rc)) + (rc == menu_not_found ? name : "");
+    std::string message = rc == menu_cannot_open ? menu.failure : menu_load_error(rc);
+    if (rc == menu_not_found) message += name;
     // As the shell writes it, ending its line.
     if (message.empty() || message.back() != '\n') message += '\n';
     std::fputs(message.c_str(), stderr);
