@@ -31,7 +31,9 @@ if [ -z "$counts" ]; then
   counts="0 0"
 fi
 set -- $counts
-echo "$(($2 - $1)) $1" >>"$tally"
+# ctest counts a skipped test among those that passed; here it is neither.
+skipped=$(grep -c '\*\*\*Skipped' "$log")
+echo "$(($2 - $1 - skipped)) $1" >>"$tally"
 if [ "$status" -ne 0 ]; then
   sum "$tally"
   exit "$status"

@@ -1,6 +1,6 @@
 #!/bin/sh
-# make test's count: each run's "passed, failed" is added to the tally, the sum is one line, and a
-# run that fails still says the count so far and fails.
+# make test's count: each run's "passed, failed" is added to the tally (a skipped test is
+# neither), the sum is one line, and a run that fails still says the count so far and fails.
 # usage: ctest_counted_check.sh SOURCE_DIR
 set -u
 script=$1/tests/ctest_counted.sh
@@ -24,13 +24,14 @@ echo "100% tests passed, 0 tests failed out of 329" >"$dir/said"
 echo 0 >"$dir/code"
 out=$(sh "$script" "$dir/a" 3 "$dir/tally") || fail "a run that passed failed"
 case $out in *"out of 329"*) ;; *) fail "the run's own output is not shown: $out" ;; esac
-echo "97% tests passed, 3 tests failed out of 100" >"$dir/said"
+printf '%s\n' "  9/100 Test  #9: A.Skip ...***Skipped   0.02 sec" \
+  "97% tests passed, 3 tests failed out of 100" >"$dir/said"
 echo 8 >"$dir/code"
 if out=$(sh "$script" "$dir/b" 3 "$dir/tally"); then fail "a run that failed passed"; fi
 last=$(printf '%s\n' "$out" | tail -n 1)
-[ "$last" = "make test: 426 passed, 3 failed" ] || fail "after a failed run: $last"
+[ "$last" = "make test: 425 passed, 3 failed" ] || fail "after a failed run: $last"
 last=$(sh "$script" --sum "$dir/tally")
-[ "$last" = "make test: 426 passed, 3 failed" ] || fail "the sum: $last"
+[ "$last" = "make test: 425 passed, 3 failed" ] || fail "the sum: $last"
 echo "No tests were found!!!" >"$dir/said"
 echo 0 >"$dir/code"
 if sh "$script" "$dir/a" 3 "$dir/other" >/dev/null 2>&1; then fail "a run without a count passed"; fi
