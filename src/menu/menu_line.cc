@@ -60,13 +60,12 @@ void copy_word(char* to, const char* word) {
   to[n] = 0;
 }
 
-// Converted first so that the cut counts characters, not UTF-8 bytes.
+// The cut counts columns: a wide character two, a letter with its marks one, a code page 437
+// byte one.
 void take_label(const char* word, menu_line* line) {
-  char text[menu_line_limit + 1];
-  copy_word(text, word);
-  line->label_length = convert_label_utf8(text);
-  copy_word(line->label, text);
-  line->label[menu_label_limit] = 0;
+  copy_word(line->label, word);
+  line->label_length = label_columns(line->label);
+  cut_label(line->label, menu_label_limit);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #pragma once
 
 constexpr int menu_line_limit = 132;     // characters per line piece
-constexpr int menu_label_limit = 22;     // characters of a label the menu shows
+constexpr int menu_label_limit = 22;     // columns of a label the menu shows
 constexpr int menu_foreground_top = 15;  // a directive sets text colours 0 up to this
 constexpr int menu_background_top = 7;   // and background colours 0 up to this
 
@@ -16,13 +16,13 @@ constexpr int directive_highlight = directive_background + 1;
 // How one line reads. Self-contained: nothing in it points into the words it came from.
 struct menu_line {
   int kind = line_blank;
-  int directive = directive_none;  // directives: which one
-  int value = 0;                   // directives: the number given (HIGHLITE: the text colour)
-  int bar_background = 0;          // HIGHLITE: the background colour given
-  bool sets_colour = false;        // directives: the number is in range, so the colour is set
-  int id = 0;                      // items and bad ids: the first word's number
-  int label_length = 0;            // items: label characters before the cut
-  char label[menu_label_limit + 1] = {};   // items: the label as shown (UTF-8 converted, cut)
+  int directive = directive_none;        // directives: which one
+  int value = 0;                         // directives: the number given (HIGHLITE: the text colour)
+  int bar_background = 0;                // HIGHLITE: the background colour given
+  bool sets_colour = false;              // directives: the number is in range, so the colour is set
+  int id = 0;                            // items and bad ids: the first word's number
+  int label_length = 0;                  // items: label columns before the cut
+  char label[menu_line_limit + 1] = {};  // items: the label as written, cut to its columns
   char command[menu_line_limit + 1] = {};  // items: the command, blanks at its ends cut
 };
 

@@ -16,9 +16,21 @@ bool on_grid(int row, int col) {
   return row >= 0 && row < screen_rows && col >= 0 && col < screen_cols;
 }
 
-void put(int row, int col, unsigned char ch, int attr) {
+}  // namespace
+
+void console_put(int row, int col, screen_cell cell) {
   if (!on_grid(row, col)) return;
-  con().cells[row * screen_cols + col] = {ch, static_cast<unsigned char>(attr)};
+  screen_cell* at = &con().cells[row * screen_cols + col];
+  if (cell_is_wide(*at) && col + 1 < screen_cols && at[1].kind == cell_wide_right)
+    at[1] = {' ', at[1].attr};
+  if (at->kind == cell_wide_right && col > 0) at[-1] = {' ', at[-1].attr};
+  *at = cell;
+}
+
+namespace {
+
+void put(int row, int col, unsigned char ch, int attr) {
+  console_put(row, col, {ch, static_cast<unsigned char>(attr)});
 }
 
 }  // namespace
@@ -98,6 +110,10 @@ void console_leave() {
 
 void console_use(const console_backend* backend) {
   con().backend = backend;
+}
+
+console_state* console_for_writing() {
+  return &grid;
 }
 
 const console_state& console_grid() {

@@ -24,7 +24,7 @@ int shown_rows(const term_grid& g) {
 }
 
 bool blank(const screen_cell& c) {
-  return c.ch == ' ' || c.ch == 0;
+  return c.kind == cell_byte && (c.ch == ' ' || c.ch == 0);
 }
 
 // Cells that look alike on the terminal: 0 shows as a space.
@@ -66,6 +66,8 @@ bool resend_cells(const console_state& c, const term_caps& caps, glyph_mode mode
   bool lines = p->lines_on;
   for (int col = from; col < to; ++col) {
     const screen_cell& cell = c.cells[row * screen_cols + col];
+    // A label's characters beyond ASCII may not be one column on every terminal.
+    if (cell.kind != cell_byte) return false;
     if (look_of(caps, c, cell.attr) != p->attr) return false;
     put_glyph(out, caps, mode, cell.ch, &lines);
     if (out->size() >= limit) return false;
@@ -106,10 +108,29 @@ void send_cell(term_grid* g, const console_state& c, const term_caps& caps, glyp
   int look = look_of(caps, c, want.attr);
   put_attr(out, caps, p->attr, look);
   p->attr = look;
-  put_glyph(out, caps, mode, want.ch, &p->lines_on);
+  int sure = 1, width = 1;
+  if (want.kind == cell_byte) {
+    put_glyph(out, caps, mode, static_cast<unsigned char>(want.ch), &p->lines_on);
+  } else {
+    sure = put_char_cell(out, caps, mode, g->codeset_high, c, want, &p->lines_on);
+    if (cell_is_wide(want) && col + 1 < screen_cols) {
+      width = 2;
+      if (commit) g->front[i + 1] = c.cells[i + 1];
+    }
+  }
   if (commit) g->front[i] = want;
-  p->col = col + 1;
-  if (p->col >= screen_cols) p->row = p->col = -1;
+  p->col = col + width;
+  // Where the terminal's width table has the last word, the next cell is placed by address, so
+  // a table that disagrees cannot push what follows, the frame least of all.
+  if (!sure || p->col >= screen_cols) p->row = p->col = -1;
+}
+
+// Whether cell i of c shows as the terminal shows it (shown: what it shows, from i on). A wide
+// character goes with its right half.
+bool unchanged(const console_state& c, const screen_cell* shown, int i) {
+  if (!same_look(c.cells[i], shown[0])) return false;
+  return !cell_is_wide(c.cells[i]) || i % screen_cols == screen_cols - 1 ||
+         same_look(c.cells[i + 1], shown[1]);
 }
 
 // Sends every cell of c that differs from what the terminal shows, in reading order, except
@@ -127,9 +148,13 @@ void render_cells(term_grid* g, const console_state& c, const term_caps& caps, g
     cursor = c.row * screen_cols + c.col;
   bool known = erased || g->front_known;
   bool cursor_due = false;
+  const screen_cell erased_pair[2] = {erased ? *erased : screen_cell{},
+                                      erased ? *erased : screen_cell{}};
   for (int i = 0; i < cells; ++i) {
-    const screen_cell& shown = erased ? *erased : g->front[i];
-    if (known && same_look(c.cells[i], shown)) continue;  // unchanged
+    // A wide character's right half is sent with its left.
+    if (c.cells[i].kind == cell_wide_right) continue;
+    const screen_cell* shown = erased ? erased_pair : &g->front[i];
+    if (known && unchanged(c, shown, i)) continue;
     // Writing the very last cell of such a terminal would scroll the whole screen up.
     if (last_skipped && i == last) continue;
     if (i == cursor) {

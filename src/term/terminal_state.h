@@ -9,6 +9,7 @@
 #include <string>
 
 #include "term/caps.h"
+#include "term/codeset.h"
 #include "term/foreground.h"
 #include "term/glyph.h"
 #include "term/grid.h"
@@ -76,9 +77,6 @@ int terminal_pull(int64_t usec);
 
 // crash_restore.cc: what a crash handler writes, set up once the terminal is taken.
 void crash_restore_prepare();
-
-// codeset.cc: whether the environment's locale is UTF-8.
-bool codeset_is_utf8();
 
 // The backend's operations (console_backend), each in the file of its job.
 int term_read_key();

@@ -46,7 +46,7 @@ TEST(MenuLine, KindsIdsLabelsAndCommands) {
        "0123456789012345678901234"
        "\" p",
        line_item, 1, "0123456789012345678901", "p"},
-      {"1 \"Caf\xC3\xA9\" c", line_item, 1, "Caf\x82", "c"},
+      {"1 \"Caf\xC3\xA9\" c", line_item, 1, "Caf\xC3\xA9", "c"},
       {"1 \"  \" \"   \"", line_item, 1, "  ", ""},
   };
   for (const auto& c : cases) {
@@ -57,7 +57,7 @@ TEST(MenuLine, KindsIdsLabelsAndCommands) {
     EXPECT_STREQ(c.command, line.command) << c.text;
   }
   EXPECT_EQ(25, classify("1 \"0123456789012345678901234\" p").label_length) << "before the cut";
-  EXPECT_EQ(4, classify("1 \"Caf\xC3\xA9\" c").label_length) << "characters, not bytes";
+  EXPECT_EQ(4, classify("1 \"Caf\xC3\xA9\" c").label_length) << "columns, not bytes";
 }
 
 TEST(MenuLine, ColourDirectivesAndTheirRanges) {
