@@ -69,4 +69,3 @@ const uint32_t* console_cluster(const console_state& g, unsigned id, int* count)
   *count = g.cluster_starts[id + 1] - g.cluster_starts[id];
   return g.cluster_points + g.cluster_starts[id];
 }
-

@@ -78,9 +78,8 @@ size_t next_cluster(const char* s, size_t n, text_cluster* c) {
       if (at == 0) at = 1;  // not UTF-8: one byte, shown as unshown
       break;
     }
-    if (at > 0 &&
-        utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(prev),
-                                         static_cast<utf8proc_int32_t>(cp), &state))
+    if (at > 0 && utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(prev),
+                                                   static_cast<utf8proc_int32_t>(cp), &state))
       break;
     if (at == 0) first = cp;
     if (at > 0 && !joins(cp)) joined_well = false;

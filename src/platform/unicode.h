@@ -13,8 +13,8 @@ constexpr int cluster_max_points = 8;
 
 // One cluster of UTF-8 text, as the screen shows it.
 struct text_cluster {
-  size_t bytes = 0;  // UTF-8 bytes it was made of
-  int width = 1;     // columns: 1 or 2
+  size_t bytes = 0;   // UTF-8 bytes it was made of
+  int width = 1;      // columns: 1 or 2
   bool shown = true;  // false: it shows as unicode_unshown (a control, a direction override,
                       // a format character, a lone combining mark, a code point not assigned)
   int count = 0;      // code points kept in points (NFC composed), at most cluster_max_points

@@ -126,8 +126,10 @@ int put_char_cell(std::string* out, const term_caps& caps, glyph_mode mode,
     if (*lines_on) put_cap(out, caps.rmacs);
     *lines_on = false;
     // No control byte, C1 included, whoever filled the cell.
-    for (int i = 0; i < count; ++i)
-      put_utf8(out, points[i] < 0xA0 ? static_cast<unsigned char>(unicode_unshown) : points[i]);
+    for (int i = 0; i < count; ++i) {
+      bool control = points[i] < 0x20 || (points[i] >= 0x7F && points[i] < 0xA0);
+      put_utf8(out, control ? static_cast<unsigned char>(unicode_unshown) : points[i]);
+    }
     // A wide character, or a cluster, is where terminals' width tables part.
     return !wide && count == 1;
   }

@@ -15,8 +15,10 @@ namespace {
 // 21 digits then 中, which would cross column 22; Ελληνικά; Русский.
 constexpr char scripts_menu[] =
     "1 \"\xE4\xB8\xAD\xE6\x96\x87 menu\" true\n"
-    "2 \"e\xCC\x81" "cole\" true\n"
-    "3 \"\xE2\x80\xAE" "evil\xE2\x80\xAC\" true\n"
+    "2 \"e\xCC\x81"
+    "cole\" true\n"
+    "3 \"\xE2\x80\xAE"
+    "evil\xE2\x80\xAC\" true\n"
     "4 \"123456789012345678901\xE4\xB8\xAD\" true\n"
     "5 \"\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC\" true\n"
     "6 \"\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9\" true\n";
@@ -94,8 +96,11 @@ TEST_F(LabelsE2e, WideCombiningAndOverridesOnAUtf8Terminal) {
 TEST_F(LabelsE2e, ALatin1TerminalGetsLatin1) {
   std::vector<std::string> env = make_locale(dir, "fr_FR", "ISO-8859-1");
   ASSERT_FALSE(env.empty()) << "localedef";
-  write_menu("1 \"Caf\xC3\xA9\" true\n2 \"\xC3\x89" "cole\" true\n3 \"Gr\xC3\xBC\xC3\x9F" "e\" true\n"
-             "4 \"\xE4\xB8\xAD!\" true\n");
+  write_menu(
+      "1 \"Caf\xC3\xA9\" true\n2 \"\xC3\x89"
+      "cole\" true\n3 \"Gr\xC3\xBC\xC3\x9F"
+      "e\" true\n"
+      "4 \"\xE4\xB8\xAD!\" true\n");
   start_with(env, false);
   ASSERT_TRUE(wait_menu("Caf")) << pty_screen(&s);
   EXPECT_EQ(0xE9u, pty_char(&s, 5, 53));
