@@ -102,8 +102,17 @@ TEST(Unicode, ClustersAndWhatShowsAsAQuestionMark) {
       {"composed with its mark", "e\xCC\x81x", 3, 1, true, {0xE9}},
       {"two marks, the first composes", "a\xCC\x88\xCC\xA3", 5, 1, true, {0xE4, 0x323}},
       {"wide", "\xE4\xB8\xAD\xE6\x96\x87", 3, 2, true, {0x4E2D}},
-      {"emoji with a skin tone", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", 8, 2, true, {0x1F44D, 0x1F3FD}},
-      {"family by joiners", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9", 11, 2, true,
+      {"emoji with a skin tone",
+       "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD",
+       8,
+       2,
+       true,
+       {0x1F44D, 0x1F3FD}},
+      {"family by joiners",
+       "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9",
+       11,
+       2,
+       true,
        {0x1F468, 0x200D, 0x1F469}},
       {"Hangul jamo", "\xE1\x84\x80\xE1\x85\xA1", 6, 2, true, {0xAC00}},
       {"C0 control", "\x01x", 1, 1, false, {'?'}},
@@ -129,8 +138,13 @@ TEST(Unicode, CaseFoldingMeetsBothCases) {
   static const struct {
     uint32_t a, b;
   } same[] = {
-      {'A', 'a'}, {0x395, 0x3B5} /* Ε ε */, {0x3A3, 0x3C2} /* Σ ς */, {0x416, 0x436} /* Ж ж */,
-      {0xC4, 0xE4} /* Ä ä */, {0x141, 0x142} /* Ł ł */, {0x4E2D, 0x4E2D} /* 中 */,
+      {'A', 'a'},
+      {0x395, 0x3B5} /* Ε ε */,
+      {0x3A3, 0x3C2} /* Σ ς */,
+      {0x416, 0x436} /* Ж ж */,
+      {0xC4, 0xE4} /* Ä ä */,
+      {0x141, 0x142} /* Ł ł */,
+      {0x4E2D, 0x4E2D} /* 中 */,
   };
   for (const auto& c : same) EXPECT_EQ(unicode_fold(c.a), unicode_fold(c.b)) << std::hex << c.a;
   EXPECT_NE(unicode_fold('a'), unicode_fold(0xE4)) << "an accent makes another letter";
