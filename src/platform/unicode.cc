@@ -65,6 +65,15 @@ int unicode_width(uint32_t cp) {
 size_t next_cluster(const char* s, size_t n, text_cluster* c) {
   *c = text_cluster{};
   const auto* in = reinterpret_cast<const unsigned char*>(s);
+  // ASCII followed by ASCII (or nothing) is a cluster of its own: an ASCII menu never reaches
+  // the tables, so it costs no more than it did.
+  if (in[0] < 0x80 && (n == 1 || in[1] < 0x80)) {
+    bool shown = in[0] >= 0x20 && in[0] < 0x7F;
+    c->shown = shown;
+    c->count = 1;
+    c->points[0] = shown ? in[0] : static_cast<unsigned char>(unicode_unshown);
+    return 1;
+  }
   utf8proc_int32_t points[cluster_max_points];
   utf8proc_int32_t state = 0;
   uint32_t first = 0, prev = 0;
@@ -108,6 +117,7 @@ size_t next_cluster(const char* s, size_t n, text_cluster* c) {
 }
 
 uint32_t unicode_fold(uint32_t cp) {
+  if (cp < 0x80) return cp >= 'A' && cp <= 'Z' ? cp + ('a' - 'A') : cp;
   if (cp > 0x10FFFF) return cp;
   utf8proc_int32_t out[4];
   int boundary = 0;
