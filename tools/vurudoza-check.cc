@@ -271,7 +271,11 @@ void note_shared_letters(check_report* report_out, menu_item* first) {
   size_t n = report.items.size();
   for (size_t step = 1; step <= n; ++step) {
     size_t i = step % n;
-    uint32_t c = label_initial(report.items[i].label.c_str());
+    const std::string& label = report.items[i].label;
+    uint32_t c = label_initial(label.c_str());
+    if (c == 0 && !label.empty())  // it begins with what shows as '?'
+      out->push_back(line_prefix(report.items[i].line) + "label " + quoted(label) +
+                     " starts with a character the letter search cannot find");
     if (c == 0) continue;
     order[unicode_fold(c)].push_back(i);
   }

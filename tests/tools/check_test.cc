@@ -408,7 +408,8 @@ TEST(MenuCheck, LabelCharactersThatWillNotShowAsWritten) {
        "evil\x01\" /bin/true\n",
        false,
        {"line 1: label \"?evil?\" shows ? for 2 character(s) that are not printable (controls, "
-        "direction overrides, format characters), the first U+202E"}},
+        "direction overrides, format characters), the first U+202E",
+        "line 1: label \"?evil?\" starts with a character the letter search cannot find"}},
       {"100 \"Caf\xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD\" /bin/true\n",
        true,
        {"line 1: label \"Caf\xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD\": 2 character(s) that ISO-8859-1, "
