@@ -1,6 +1,8 @@
 // The console grid and the dispatch of the six operations to the active backend.
 #include "platform/console.h"
 
+#include <new>
+
 #include "platform/keys.h"
 
 namespace {
@@ -122,6 +124,7 @@ const console_state& console_grid() {
 
 void console_reset() {
   const console_backend* backend = grid.backend;
-  grid = console_state{};
+  // Made afresh in place: a fresh record to copy from would take its size in stack pages.
+  new (&grid) console_state;
   grid.backend = backend;
 }

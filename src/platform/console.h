@@ -64,7 +64,7 @@ struct console_state {
   unsigned changes = 0;   // counts the operations that changed the grid or moved the cursor
   const console_backend* backend = nullptr;
   // The clusters cells point to: cluster k is points[starts[k] .. starts[k + 1]).
-  uint32_t cluster_points[cluster_store_points] = {};
+  uint32_t cluster_points[cluster_store_points];  // read only below cluster_starts[clusters]
   uint16_t cluster_starts[cluster_store_max + 1] = {};
   int clusters = 0;
 };
