@@ -23,7 +23,7 @@ int slot_open(const char* path, int mode, slot_header_record* header) {
   *header = slot_header_record{};
   unsigned char bytes[slot_header_size];
   constexpr int size = static_cast<int>(slot_header_size);
-  if (mode == 1) {
+  if (mode == slot_create) {
     int handle = dos_create(path);
     if (handle < 0) return -1;
     slot_header_encode(*header, bytes);

@@ -4,8 +4,11 @@
 
 #include "chain/slot_format.h"
 
-// Resets *header (tag 200, every slot empty). Mode 1 creates the file with that header; any
-// other mode opens the file with that mode (dos_open_own: only a file of the user's, not
+// slot_open's mode that makes a new file instead of opening one.
+constexpr int slot_create = 1;
+
+// Resets *header (tag 200, every slot empty). Mode slot_create creates the file with that header;
+// any other mode opens the file with that mode (dos_open_own: only a file of the user's, not
 // through a link) and loads its header into *header, refusing anything but a plain file. Returns
 // the handle, or -1 (the file closed again), with *header then holding the reset values or whatever
 // was read.

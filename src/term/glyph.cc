@@ -5,6 +5,7 @@
 
 #include "platform/cp437.h"
 #include "platform/unicode.h"
+#include "term/caps_output.h"
 
 namespace {
 

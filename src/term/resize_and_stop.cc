@@ -19,16 +19,16 @@ struct resize_and_stop_state {
   bool saved = false;  // the handlers are installed and the saved dispositions valid
 };
 
-resize_and_stop_state rs;
+resize_and_stop_state signal_record;
 
 void on_winch(int) {
-  rs.resized = 1;
+  signal_record.resized = 1;
 }
 void on_tstp(int) {
-  rs.stop_asked = 1;
+  signal_record.stop_asked = 1;
 }
 void on_cont(int) {
-  rs.continued = 1;
+  signal_record.continued = 1;
 }
 
 void handle(int sig, void (*fn)(int), struct sigaction* old) {
@@ -49,24 +49,24 @@ int take(volatile sig_atomic_t* flag) {
 
 void term_signals_reset() {
   term_signals_restore();
-  rs.resized = 0;
-  rs.stop_asked = 0;
-  rs.continued = 0;
+  signal_record.resized = 0;
+  signal_record.stop_asked = 0;
+  signal_record.continued = 0;
 }
 
 void term_signals_install() {
-  handle(SIGWINCH, on_winch, rs.saved ? nullptr : &rs.saved_winch);
-  handle(SIGTSTP, on_tstp, rs.saved ? nullptr : &rs.saved_tstp);
-  handle(SIGCONT, on_cont, rs.saved ? nullptr : &rs.saved_cont);
-  rs.saved = true;
+  handle(SIGWINCH, on_winch, signal_record.saved ? nullptr : &signal_record.saved_winch);
+  handle(SIGTSTP, on_tstp, signal_record.saved ? nullptr : &signal_record.saved_tstp);
+  handle(SIGCONT, on_cont, signal_record.saved ? nullptr : &signal_record.saved_cont);
+  signal_record.saved = true;
 }
 
 void term_signals_restore() {
-  if (!rs.saved) return;
-  sigaction(SIGWINCH, &rs.saved_winch, nullptr);
-  sigaction(SIGTSTP, &rs.saved_tstp, nullptr);
-  sigaction(SIGCONT, &rs.saved_cont, nullptr);
-  rs.saved = false;
+  if (!signal_record.saved) return;
+  sigaction(SIGWINCH, &signal_record.saved_winch, nullptr);
+  sigaction(SIGTSTP, &signal_record.saved_tstp, nullptr);
+  sigaction(SIGCONT, &signal_record.saved_cont, nullptr);
+  signal_record.saved = false;
 }
 
 void term_signals_ignore_stop() {
@@ -74,17 +74,17 @@ void term_signals_ignore_stop() {
 }
 
 int term_take_resize() {
-  return take(&rs.resized);
+  return take(&signal_record.resized);
 }
 int term_take_stop() {
-  return take(&rs.stop_asked);
+  return take(&signal_record.stop_asked);
 }
 int term_take_continue() {
-  return take(&rs.continued);
+  return take(&signal_record.continued);
 }
 
 int term_events_pending() {
-  return rs.resized || rs.stop_asked || rs.continued;
+  return signal_record.resized || signal_record.stop_asked || signal_record.continued;
 }
 
 void term_signals_add(sigset_t* set) {
@@ -105,9 +105,9 @@ void term_stop_group(int sig) {
   kill(0, sig);
   sigprocmask(SIG_SETMASK, &was, nullptr);
   sigaction(sig, &old, nullptr);
-  rs.continued = 0;  // this resumption is handled by the caller
+  signal_record.continued = 0;  // this resumption is handled by the caller
 }
 
 void term_forget_continue() {
-  rs.continued = 0;
+  signal_record.continued = 0;
 }

@@ -198,6 +198,25 @@ TEST_F(Fault, EveryEndingSignalWhileAChildRunsIsPassedOnFirst) {
   }
 }
 
+// A parent may start the shell with signals blocked; while a child runs the shell waits for the
+// ending ones all the same, tells the child and ends by them.
+TEST_F(Fault, EndingSignalsBlockedByTheParentStillReachTheWaitForAChild) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(sig);
+    unlink(log_path.c_str());
+    std::string number = std::to_string(sig);
+    write_menu(three_items, "a 1 0 trap " + number + "\n");
+    pty_options o = options();
+    o.blocked = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+    start(o);
+    ASSERT_TRUE(reach(this, in_child)) << pty_screen(&s) << log();
+    kill(s.pid, sig);
+    ASSERT_TRUE(pty_wait_exit(&s, 10000)) << "the signal never reached the wait";
+    expect_ended_by(sig);
+    EXPECT_NE(std::string::npos, log().find("a: got-" + number + "\n")) << log();
+  }
+}
+
 // Ctrl+C and Ctrl+\ typed while a child runs are the child's: they end the child (status 256),
 // not the shell, and that ends the child's step as 0 would, at both levels of a hand-over.
 TEST_F(Fault, CtrlCAndCtrlBackslashTypedForAChildEndItsStep) {
