@@ -123,6 +123,14 @@ TEST(Unicode, ClustersAndWhatShowsAsAQuestionMark) {
       {"a mark with no letter", "\xCC\x81x", 2, 1, false, {'?'}},
       {"not assigned", "\xCD\xB8", 2, 1, false, {'?'}},
       {"line separator", "\xE2\x80\xA8", 3, 1, false, {'?'}},
+      {"soft hyphen, a format character", "\xC2\xADx", 2, 1, false, {'?'}},
+      {"Arabic number sign, a format character before a digit",
+       "\xD8\x80"
+       "1",
+       3,
+       1,
+       false,
+       {'?'}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,4 +156,15 @@ TEST(Unicode, CaseFoldingMeetsBothCases) {
   };
   for (const auto& c : same) EXPECT_EQ(unicode_fold(c.a), unicode_fold(c.b)) << std::hex << c.a;
   EXPECT_NE(unicode_fold('a'), unicode_fold(0xE4)) << "an accent makes another letter";
+}
+
+// What must never be sent, one by one: every C0 and C1 control, DEL, the direction marks,
+// embeddings, overrides and isolates.
+TEST(Unicode, NothingThatSteersHasAWidth) {
+  std::vector<uint32_t> steer = {0x7F, 0x200E, 0x200F, 0x061C, 0xAD, 0xFEFF};
+  for (uint32_t cp = 0; cp < 0x20; ++cp) steer.push_back(cp);
+  for (uint32_t cp = 0x80; cp < 0xA0; ++cp) steer.push_back(cp);
+  for (uint32_t cp = 0x202A; cp <= 0x202E; ++cp) steer.push_back(cp);
+  for (uint32_t cp = 0x2066; cp <= 0x2069; ++cp) steer.push_back(cp);
+  for (uint32_t cp : steer) EXPECT_EQ(-1, unicode_width(cp)) << std::hex << cp;
 }
