@@ -1,9 +1,9 @@
 // The locale's character set, as the environment names it.
+#include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
 
 #include <cstring>
-#include <cwchar>
 
 #include "term/codeset.h"
 
@@ -37,19 +37,24 @@ std::string codeset_name() {
 
 void codeset_read_high(uint32_t high[128]) {
   for (int i = 0; i < 128; ++i) high[i] = 0;
-  locale_t named = named_locale();
-  if (!named) return;
-  // The C library's own conversion for the locale, byte by byte: a byte that is a character on
-  // its own (every one of a single-byte codeset) gets its code point; wchar_t is Unicode here.
-  locale_t was = uselocale(named);
+  std::string name = codeset_name();
+  // The C library's own conversion for the codeset, byte by byte: a byte that is a character on
+  // its own (every one of a single-byte codeset) gets its code point. A conversion of its own,
+  // closed after, where the locale's would stay cached for the rest of the process.
+  iconv_t cd = iconv_open("UTF-32LE", name.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return;
   for (int b = 0x80; b < 0x100; ++b) {
     char byte = static_cast<char>(b);
-    wchar_t wc = 0;
-    std::mbstate_t state{};
-    size_t n = std::mbrtowc(&wc, &byte, 1, &state);
-    if (n == 1 && wc >= 0xA0 && wc <= 0x10FFFF && (wc < 0xD800 || wc > 0xDFFF))
-      high[b - 0x80] = static_cast<uint32_t>(wc);
+    char* in = &byte;
+    size_t in_left = 1;
+    unsigned char utf32[4] = {};
+    char* out = reinterpret_cast<char*>(utf32);
+    size_t out_left = sizeof utf32;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &in, &in_left, &out, &out_left) == static_cast<size_t>(-1) || out_left != 0)
+      continue;
+    uint32_t cp = utf32[0] | utf32[1] << 8 | utf32[2] << 16 | static_cast<uint32_t>(utf32[3]) << 24;
+    if (cp >= 0xA0 && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF)) high[b - 0x80] = cp;
   }
-  uselocale(was);
-  freelocale(named);
+  iconv_close(cd);
 }
