@@ -93,6 +93,12 @@ void put_glyph(std::string* out, const term_caps& caps, glyph_mode mode, unsigne
 
 namespace {
 
+// The line-drawing set off, when it is on: what follows is text.
+void text_set(std::string* out, const term_caps& caps, bool* lines_on) {
+  if (*lines_on) put_cap(out, caps.rmacs);
+  *lines_on = false;
+}
+
 void put_utf8(std::string* out, uint32_t cp) {
   char buf[4];
   out->append(buf, static_cast<size_t>(utf8_encode(cp, buf)));
@@ -124,8 +130,7 @@ int put_char_cell(std::string* out, const term_caps& caps, glyph_mode mode,
   }
   bool wide = cell_is_wide(cell);
   if (mode == glyph_utf8) {
-    if (*lines_on) put_cap(out, caps.rmacs);
-    *lines_on = false;
+    text_set(out, caps, lines_on);
     // No control byte, C1 included, whoever filled the cell.
     for (int i = 0; i < count; ++i) {
       bool control = points[i] < 0x20 || (points[i] >= 0x7F && points[i] < 0xA0);
@@ -137,8 +142,7 @@ int put_char_cell(std::string* out, const term_caps& caps, glyph_mode mode,
   // Another codeset: the first character, the marks only as one character with it.
   int byte = codeset_byte(codeset_high, points[0]);
   if (byte >= 0) {
-    if (*lines_on) put_cap(out, caps.rmacs);
-    *lines_on = false;
+    text_set(out, caps, lines_on);
     out->push_back(static_cast<char>(byte));
   } else {
     int pc = unicode_to_cp437(points[0]);
@@ -147,8 +151,7 @@ int put_char_cell(std::string* out, const term_caps& caps, glyph_mode mode,
               lines_on);
   }
   if (wide) {
-    if (*lines_on) put_cap(out, caps.rmacs);
-    *lines_on = false;
+    text_set(out, caps, lines_on);
     out->push_back(' ');
   }
   return 1;
