@@ -31,12 +31,8 @@ done
 "$root/bin/vurudoza" --version | grep -q '^vurudoza ' || fail "installed shell does not run"
 if [ "$static" = TRUE ]; then
   for bin in "$root"/bin/*; do
-    # Beside libc only Unicode's tables, and only for the programs that show or check labels.
     libs=$(readelf -d "$bin" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' |
       grep -v -e '^libc\.so\.' -e '^ld-linux' || true)
-    case ${bin##*/} in
-      vurudoza | vurudoza-check) libs=$(printf '%s\n' $libs | grep -v '^libutf8proc\.so\.' || true) ;;
-    esac
     [ -z "$libs" ] || fail "${bin#"$root"/} needs more than libc: $libs"
   done
 fi
