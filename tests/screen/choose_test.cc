@@ -270,6 +270,17 @@ TEST_F(ChooseTest, ClicksMapThroughTheLabelsAsShown) {
   EXPECT_EQ(nullptr, item_at(nullptr, 5, 50));
 }
 
+// A UTF-8 label's click area is its columns, not its bytes: 中文 is six bytes, four columns.
+TEST_F(ChooseTest, ClicksMapThroughTheColumnsALabelTakes) {
+  test_ring ring({"\xE4\xB8\xAD\xE6\x96\x87", "e\xCC\x81t\xC3\xA9"});
+  test_console_start();
+  place_items(ring.first(), 5, 50, normal);
+  EXPECT_EQ(0, ring.index_of(item_at(ring.first(), 5, 53))) << "the right half of 文";
+  EXPECT_EQ(-1, ring.index_of(item_at(ring.first(), 5, 54)));
+  EXPECT_EQ(1, ring.index_of(item_at(ring.first(), 6, 52)));
+  EXPECT_EQ(-1, ring.index_of(item_at(ring.first(), 6, 53))) << "été is three columns";
+}
+
 TEST_F(ChooseTest, EachShowingStartsOnTheFirstItem) {
   test_ring ring({"Alpha", "Beta", "Gamma"});
   EXPECT_EQ(2, choose(&ring, {key_end, key_enter}));
