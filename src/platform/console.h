@@ -63,9 +63,8 @@ struct console_state {
   int clear_attr = 0x07;  // attribute of the last clear_screen: what a child's text inherits
   unsigned changes = 0;   // counts the operations that changed the grid or moved the cursor
   const console_backend* backend = nullptr;
-  // The clusters cells point to: cluster k is points[starts[k] .. starts[k + 1]).
-  uint32_t cluster_points[cluster_store_points];  // read only below cluster_starts[clusters]
-  uint16_t cluster_starts[cluster_store_max + 1] = {};
+  // How many clusters cells point to; the store itself lives with console_chars, where a
+  // menu without clusters never touches it.
   int clusters = 0;
 };
 

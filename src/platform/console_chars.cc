@@ -8,19 +8,26 @@
 
 namespace {
 
+// The clusters cells point to: cluster k is points[starts[k] .. starts[k + 1]), for k below the
+// console's count (console_reset empties the store by setting that to 0).
+struct cluster_store {
+  uint32_t points[cluster_store_points];
+  uint16_t starts[cluster_store_max + 1];  // starts[0] is always 0
+};
+cluster_store store;
+
 // The store's id for these code points, added when new; -1 when the store is full.
 int store_cluster(const uint32_t* points, int count) {
   console_state& g = *console_for_writing();
   for (int k = 0; k < g.clusters; ++k) {
-    const uint32_t* at = g.cluster_points + g.cluster_starts[k];
-    if (g.cluster_starts[k + 1] - g.cluster_starts[k] == count &&
-        std::equal(points, points + count, at))
+    const uint32_t* at = store.points + store.starts[k];
+    if (store.starts[k + 1] - store.starts[k] == count && std::equal(points, points + count, at))
       return k;
   }
-  int start = g.cluster_starts[g.clusters];
+  int start = store.starts[g.clusters];
   if (g.clusters == cluster_store_max || start + count > cluster_store_points) return -1;
-  std::copy(points, points + count, g.cluster_points + start);
-  g.cluster_starts[++g.clusters] = static_cast<uint16_t>(start + count);
+  std::copy(points, points + count, store.points + start);
+  store.starts[++g.clusters] = static_cast<uint16_t>(start + count);
   return g.clusters - 1;
 }
 
@@ -66,6 +73,6 @@ const uint32_t* console_cluster(const console_state& g, unsigned id, int* count)
     *count = 0;
     return nullptr;
   }
-  *count = g.cluster_starts[id + 1] - g.cluster_starts[id];
-  return g.cluster_points + g.cluster_starts[id];
+  *count = store.starts[id + 1] - store.starts[id];
+  return store.points + store.starts[id];
 }

@@ -37,9 +37,14 @@ TEST(Codeset, EachLocaleItsOwnCharacters) {
     std::vector<int> bytes;
     const char* want;
   } cases[] = {
-      {"fr_FR", "ISO-8859-1", {0x80, 0x9B, 0x9F, 0xA0, 0xC9, 0xE9},
+      {"fr_FR",
+       "ISO-8859-1",
+       {0x80, 0x9B, 0x9F, 0xA0, 0xC9, 0xE9},
        "ISO-8859-1 0 80=0000 9B=0000 9F=0000 A0=00A0 C9=00C9 E9=00E9"},
-      {"el_GR", "ISO-8859-7", {0xC1, 0xE5, 0xF2, 0xFF}, "ISO-8859-7 0 C1=0391 E5=03B5 F2=03C2 FF=0000"},
+      {"el_GR",
+       "ISO-8859-7",
+       {0xC1, 0xE5, 0xF2, 0xFF},
+       "ISO-8859-7 0 C1=0391 E5=03B5 F2=03C2 FF=0000"},
       {"ru_RU", "KOI8-R", {0x80, 0xD2, 0xF2, 0xE1}, "KOI8-R 0 80=2500 D2=0440 F2=0420 E1=0410"},
   };
   for (const auto& c : cases) {
