@@ -210,7 +210,9 @@ bool write_fixtures(figures_setup* f) {
     menu += std::to_string(100 + i) + " \"" + label + "\" true\n";
     items.push_back(std::to_string(i));
     items.push_back(label);
-    f->labels.push_back(label);
+    // A build that cannot show the Chinese still shows the numbers between: the menu is up
+    // when each has come, in every program alike.
+    f->labels.push_back(cjk_menu() ? " " + std::to_string(i) + " " : label);
     lines.push_back(std::to_string(i) + "  " + label);
   }
   std::ofstream(f->dir + "/vurudoza.asc") << menu;

@@ -74,12 +74,15 @@ inline const char* met(bool yes) {
   return yes ? "yes" : "**no**";
 }
 
-// The items' labels: "Program 1" and on, or with FIGURE_LABELS=cjk "应用程序 1" and on (two
-// cells a character), for the same figures over a menu of wide characters.
+// The items' labels: "Program 1" and on, or with FIGURE_MENU=cjk the same eight labelled in
+// Chinese (two columns a character), for what Unicode's widths and clusters cost.
+inline bool cjk_menu() {
+  const char* want = std::getenv("FIGURE_MENU");
+  return want && std::string(want) == "cjk";
+}
 inline std::string item_label(int i) {
-  const char* want = std::getenv("FIGURE_LABELS");
-  bool cjk = want && std::string(want) == "cjk";
-  return (cjk ? "\u5e94\u7528\u7a0b\u5e8f " : "Program ") + std::to_string(i);
+  return cjk_menu() ? "\xE7\xA8\x8B\xE5\xBA\x8F " + std::to_string(i) + " \xE5\x8F\xB7"
+             : "Program " + std::to_string(i);
 }
 
 // FIGURE_SECTIONS=menu,child,chain,sessions,bytes picks some of them (all when unset).
