@@ -82,7 +82,7 @@ inline bool cjk_menu() {
 }
 inline std::string item_label(int i) {
   return cjk_menu() ? "\xE7\xA8\x8B\xE5\xBA\x8F " + std::to_string(i) + " \xE5\x8F\xB7"
-             : "Program " + std::to_string(i);
+                    : "Program " + std::to_string(i);
 }
 
 // FIGURE_SECTIONS=menu,child,chain,sessions,bytes picks some of them (all when unset).
