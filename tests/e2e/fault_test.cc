@@ -314,7 +314,17 @@ TEST_F(Fault, HangUpAtTheMenuEndsTheShellWithoutSpinning) {
 
 // A current directory where nothing can be created (the shell runs as nobody in a directory
 // only root may write): no exchange file, but the shell runs and chain-aware items get a path.
+// The shell and its child run from copies nobody can reach: the build tree may lie under a
+// directory only its owner can enter.
 TEST_F(Fault, UnwritableDirectoryStillRunsWithoutAnExchangeFile) {
+  std::string bin = make_temp_dir();
+  ASSERT_EQ(0, chmod(bin.c_str(), 0755));
+  for (const std::string& from : {std::string(shell_binary),
+                                  std::string(test_programs_dir) + "/scripted_child"}) {
+    std::string to = bin + from.substr(from.rfind('/'));
+    write_file(to, read_file(from));
+    ASSERT_EQ(0, chmod(to.c_str(), 0755)) << to;
+  }
   ASSERT_EQ(0, mkdir((dir + "/logs").c_str(), 0777));
   chmod((dir + "/logs").c_str(), 0777);
   log_path = dir + "/logs/log";
@@ -323,13 +333,17 @@ TEST_F(Fault, UnwritableDirectoryStillRunsWithoutAnExchangeFile) {
   chmod((dir + "/menu.asc").c_str(), 0644);
   chmod((dir + "/plan").c_str(), 0644);
   ASSERT_EQ(0, chmod(dir.c_str(), 0555));
-  start(options({"menu.asc"}, {std::string(test_programs_dir) + "/as_nobody"}));
+  pty_options o = options({"menu.asc"}, {std::string(test_programs_dir) + "/as_nobody"});
+  o.args[0] = bin + "/vurudoza";
+  o.env.push_back("PATH=" + bin + ":/usr/bin:/bin");
+  start(o);
   ASSERT_TRUE(wait_menu("Chain")) << pty_screen(&s);
   pty_send(&s, "\r");
   ASSERT_TRUE(wait_log("c [-e0" + dir + "/]\nc [-e0" + dir + "/]\n")) << log();
   ASSERT_TRUE(wait_menu("Chain")) << pty_screen(&s);
   EXPECT_EQ((std::vector<std::string>{"logs", "menu.asc", "plan"}), list_dir(dir));
   escape_ends_cleanly();
+  remove_tree(bin);
 }
 
 // A program planted in a current directory that others may write to is not run, neither for an
