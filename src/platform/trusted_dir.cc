@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -24,14 +25,19 @@ int trust_verdict(uid_t owner, mode_t mode, uid_t user, int group_private) {
   return 1;
 }
 
+int members_are_only(char* const* members, const char* name) {
+  for (char* const* member = members; member && *member; ++member)
+    if (std::strcmp(*member, name) != 0) return 0;
+  return 1;
+}
+
 int group_is_private(gid_t gid, uid_t user) {
   const passwd* pw = getpwuid(user);
   if (!pw || pw->pw_gid != gid) return 0;
   std::string name = pw->pw_name;  // getpwent below reuses the buffer
   const group* gr = getgrgid(gid);
   if (!gr) return 0;
-  for (char** member = gr->gr_mem; member && *member; ++member)
-    if (name != *member) return 0;
+  if (!members_are_only(gr->gr_mem, name.c_str())) return 0;
   int verdict = 1;
   setpwent();
   for (int seen = 0; const passwd* other = getpwent(); ++seen) {

@@ -14,3 +14,6 @@ int trust_verdict(uid_t owner, mode_t mode, uid_t user, int group_private);
 // no one else, and no other account has it as primary group. An unknown user or group, or more
 // accounts than are worth reading, count as shared (0).
 int group_is_private(gid_t gid, uid_t user);
+// 1 when a group's member list (as getgrgid gives it, ending in a null) names nobody but the
+// account name: empty, or the user alone, listed once or more.
+int members_are_only(char* const* members, const char* name);
