@@ -50,22 +50,52 @@ bool blocked_writing(pid_t pid) {
 
 }  // namespace
 
+// How a signal comes: sent with kill, queued with a value (sigqueue, which no terminal does),
+// or sent to a shell whose parent started it with the signal blocked.
+enum sent_how { by_kill, by_sigqueue, blocked_by_parent };
+
 TEST_F(Fault, TerminatingSignalsAtEveryStageEndTheShellByThatSignal) {
   // The child waits for a line that never comes; a signal to the shell is passed on to it.
   write_menu(three_items, "a 1 0 readline\n");
   static const struct {
     int sig;
     stage where;
-  } cases[] = {{SIGTERM, at_menu},     {SIGHUP, at_menu},     {SIGINT, at_menu},
-               {SIGTERM, in_dissolve}, {SIGHUP, in_dissolve}, {SIGINT, in_dissolve},
-               {SIGTERM, in_child},    {SIGHUP, in_child},    {SIGINT, in_child}};
+    sent_how how = by_kill;
+  } cases[] = {{SIGTERM, at_menu},
+               {SIGHUP, at_menu},
+               {SIGINT, at_menu},
+               {SIGTERM, in_dissolve},
+               {SIGHUP, in_dissolve},
+               {SIGINT, in_dissolve},
+               {SIGTERM, in_child},
+               {SIGHUP, in_child},
+               {SIGINT, in_child},
+               {SIGINT, at_menu, by_sigqueue},
+               {SIGQUIT, at_menu, by_sigqueue},
+               {SIGINT, in_child, by_sigqueue},
+               {SIGTERM, at_menu, blocked_by_parent},
+               {SIGHUP, at_menu, blocked_by_parent},
+               {SIGINT, at_menu, blocked_by_parent},
+               {SIGTERM, in_child, blocked_by_parent},
+               {SIGHUP, in_child, blocked_by_parent},
+               {SIGINT, in_child, blocked_by_parent}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "signal " << c.sig << " at stage " << c.where);
+    SCOPED_TRACE(testing::Message() << "signal " << c.sig << " at stage " << c.where << " sent "
+                                    << c.how);
     unlink(log_path.c_str());
-    start();
+    if (c.how == blocked_by_parent) {
+      start(options({"menu.asc"},
+                    {std::string(test_programs_dir) + "/signals_blocked", std::to_string(c.sig)}));
+    } else {
+      start();
+    }
     ASSERT_TRUE(reach(this, c.where)) << pty_screen(&s) << log();
     ASSERT_EQ(1u, exchange_files().size());
-    kill(s.pid, c.sig);
+    if (c.how == by_sigqueue) {
+      ASSERT_EQ(0, sigqueue(s.pid, c.sig, sigval{7}));
+    } else {
+      kill(s.pid, c.sig);
+    }
     expect_ended_by(c.sig);
     if (c.where == in_child) {
       std::string runs = log();
