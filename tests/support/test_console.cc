@@ -29,7 +29,9 @@ void test_pace(int) {
   if (test_console.on_pace) test_console.on_pace();
 }
 void test_nothing() {}
-void test_close(bool) {}
+void test_close(bool) {
+  if (test_console.on_close) test_console.on_close();
+}
 
 const console_backend test_backend = {test_read_key,    test_beep,  test_nothing,
                                       test_key_waiting, test_pace,  test_nothing,
