@@ -164,7 +164,9 @@ TEST_F(JobControl, LoginShellNeverStops) {
   std::vector<wrapper> logins = {
       {"named as a login shell", "(exec -a -vurudoza \"$VZ\" menu.asc); echo back=$?", "back=0"},
       {"named so below a wrapper", "bash -c '(exec -a -vurudoza \"$VZ\" menu.asc); echo back=$?'",
-       "back=0"}};
+       "back=0"},
+      // With no arguments at all: the default menu.
+      {"named so, with no arguments", "(exec -a -vurudoza \"$VZ\"); echo back=$?", "back=0"}};
   // su -l starts a login shell, in su's process group, with a fresh environment; bash stands in
   // for the login shell only to keep the directory and name the shell as su would.
   if (geteuid() == 0 && access("/usr/bin/su", X_OK) == 0)
@@ -181,6 +183,7 @@ TEST_F(JobControl, LoginShellNeverStops) {
     SCOPED_TRACE(w.name);
     unlink(log_path.c_str());
     write_menu("5 \"Alpha\" \"" + child + "\"\n0 \"Gamma\"\n", "a 1 0 readline\n");
+    write_file(dir + "/vurudoza.asc", read_file(dir + "/menu.asc"));
     start_bash();
     ASSERT_TRUE(start_menu(w)) << pty_screen(&s);
     size_t mark = s.output.size();
