@@ -201,3 +201,162 @@ TEST_F(JobControl, LoginShellNeverStops) {
     leave(w, mark);
   }
 }
+
+namespace {
+
+// Until pid has ended (reaped, or a zombie its parent has yet to reap).
+bool gone(pty_session* s, pid_t pid) {
+  return pty_wait_until(s, [&] {
+    char state = process_state(pid);
+    return state == '?' || state == 'Z';
+  });
+}
+
+}  // namespace
+
+// However the shell ends under sh -c, the wrapper gets the terminal back: the next command of
+// its script reads the line typed next. A wrapper left in the background would stop instead.
+TEST_F(JobControl, EveryWayOutLetsTheWrapperReadItsNextLine) {
+  write_menu(menu_text);
+  static const struct {
+    const char* name;
+    const char* keys;
+    int sig;
+  } ways[] = {{"Escape", "\x1b", 0},   {"the Quit item", "g\r", 0}, {"SIGTERM", "", SIGTERM},
+              {"SIGHUP", "", SIGHUP},  {"SIGINT sent", "", SIGINT}, {"SIGUSR1", "", SIGUSR1},
+              {"a crash", "", SIGSEGV}, {"SIGABRT", "", SIGABRT}};
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.name);
+    start_bash();
+    ASSERT_TRUE(run_at_prompt("sh -c '\"$VZ\" menu.asc; read x; echo \"read=$x\"'"));
+    ASSERT_TRUE(wait_menu("Alpha")) << pty_screen(&s);
+    pid_t shell = running_below(shell_binary);
+    ASSERT_GT(shell, 0);
+    size_t mark = s.output.size();
+    if (w.sig) {
+      kill(shell, w.sig);
+    } else {
+      pty_send(&s, w.keys);
+    }
+    ASSERT_TRUE(gone(&s, shell)) << pty_screen(&s);
+    ASSERT_TRUE(pty_wait_until(&s, [&] { return terminal_cooked(s); })) << pty_screen(&s);
+    pty_send(&s, "next line\r");
+    EXPECT_TRUE(wait_output("read=next line", mark)) << pty_screen(&s);
+    EXPECT_EQ(std::string::npos, s.output.find("Stopped", mark)) << pty_screen(&s);
+    EXPECT_TRUE(run_at_prompt("exit"));
+    EXPECT_TRUE(pty_wait_exit(&s)) << pty_screen(&s);
+  }
+}
+
+// Stopped from outside (kill -STOP to the job) while a program runs: bash takes the terminal,
+// and fg gives it back to the job's group; when the program then ends, the shell takes the
+// terminal from that group and the menu comes back.
+TEST_F(JobControl, StoppedFromOutsideWhileAProgramRunsTheMenuComesBackAfterFg) {
+  std::string child = std::string(test_programs_dir) + "/scripted_child";
+  for (const wrapper& w : wrappers()) {
+    SCOPED_TRACE(w.name);
+    unlink(log_path.c_str());
+    write_menu(menu_text, "a 1 0 trap 10\n");
+    start_bash();
+    ASSERT_TRUE(start_menu(w)) << pty_screen(&s);
+    pty_send(&s, "\r");
+    ASSERT_TRUE(wait_log("a [-e0") && pty_wait_until(&s, [&] { return terminal_cooked(s); }));
+    std::vector<pid_t> jobs = process_children(s.pid);
+    ASSERT_EQ(1u, jobs.size());
+    pid_t program = running_below(child);
+    ASSERT_GT(program, 0);
+    size_t mark = s.output.size();
+    kill(-jobs[0], SIGSTOP);  // the job's group, as kill -STOP %1 sends it
+    ASSERT_TRUE(job_stopped(mark)) << pty_screen(&s);
+    mark = s.output.size();
+    ASSERT_TRUE(run_at_prompt("fg"));
+    // The job's group holds the terminal again; the program ends.
+    ASSERT_TRUE(pty_wait_until(&s, [&] { return tcgetpgrp(s.master) == jobs[0]; }));
+    kill(program, SIGUSR1);
+    ASSERT_TRUE(wait_log("a: got-10\n")) << log();
+    ASSERT_TRUE(wait_menu("Alpha")) << pty_screen(&s);
+    leave(w, mark);
+  }
+}
+
+// Started in the background (cmd &), the shell leaves the terminal to bash, which goes on
+// reading commands; fg brings the menu up.
+TEST_F(JobControl, StartedInTheBackgroundTakesTheTerminalOnlyAtFg) {
+  write_menu(menu_text);
+  for (const wrapper& w : wrappers()) {
+    SCOPED_TRACE(w.name);
+    start_bash();
+    ASSERT_TRUE(run_at_prompt(std::string(w.command) + " &"));
+    // Once the shell is stopped for want of the terminal (or, wrongly, has taken it).
+    pid_t shell = -1;
+    ASSERT_TRUE(pty_wait_until(&s, [&] {
+      shell = running_below(shell_binary);
+      return shell > 0 && (process_state(shell) == 'T' ||
+                           pty_screen(&s).find("Alpha") != std::string::npos);
+    })) << pty_screen(&s);
+    size_t mark = s.output.size();
+    // bash may have told of the stop after its prompt: the line is typed without waiting for it.
+    pty_send(&s, "echo still-$((6*7))\r");
+    EXPECT_TRUE(wait_output("still-42", mark)) << pty_screen(&s);
+    EXPECT_EQ(std::string::npos, pty_screen(&s).find("Alpha")) << pty_screen(&s);
+    mark = s.output.size();
+    ASSERT_TRUE(run_at_prompt("fg"));
+    ASSERT_TRUE(wait_menu("Alpha")) << pty_screen(&s);
+    leave(w, mark);
+  }
+}
+
+// Once a terminating signal has come the shell is on its way out: a Ctrl+Z typed while it
+// gives its program the grace to end stops nothing, and the shell ends by the signal.
+TEST_F(JobControl, CtrlZAfterATerminatingSignalStopsNothing) {
+  for (const wrapper& w : wrappers()) {
+    SCOPED_TRACE(w.name);
+    unlink(log_path.c_str());
+    write_menu(menu_text, "a 1 0 ignore 15\n");
+    start_bash();
+    ASSERT_TRUE(start_menu(w)) << pty_screen(&s);
+    pty_send(&s, "\r");
+    ASSERT_TRUE(wait_log("a [-e0") && pty_wait_until(&s, [&] { return terminal_cooked(s); }));
+    pid_t shell = running_below(shell_binary);
+    ASSERT_GT(shell, 0);
+    size_t mark = s.output.size();
+    kill(shell, SIGTERM);
+    pty_send(&s, "\x1a");
+    ASSERT_TRUE(gone(&s, shell)) << pty_screen(&s);
+    ASSERT_TRUE(pty_wait_until(&s, [&] { return s.output.ends_with("$ "); })) << pty_screen(&s);
+    EXPECT_EQ(std::string::npos, s.output.find("Stopped", mark)) << pty_screen(&s);
+    EXPECT_TRUE(run_at_prompt("exit"));
+    EXPECT_TRUE(pty_wait_exit(&s)) << pty_screen(&s);
+  }
+}
+
+// A SIGSTOP sent to the program from outside is its sender's business: the shell and its job
+// go on waiting, and once the sender continues the program it reads its line.
+TEST_F(JobControl, AProgramStoppedFromOutsideStopsNothingElse) {
+  std::string child = std::string(test_programs_dir) + "/scripted_child";
+  for (const wrapper& w : wrappers()) {
+    SCOPED_TRACE(w.name);
+    unlink(log_path.c_str());
+    write_menu(menu_text, "a 1 0 readline\n");
+    start_bash();
+    ASSERT_TRUE(start_menu(w)) << pty_screen(&s);
+    size_t mark = s.output.size();
+    pty_send(&s, "\r");
+    ASSERT_TRUE(wait_log("a [-e0") && pty_wait_until(&s, [&] { return terminal_cooked(s); }));
+    pid_t shell = running_below(shell_binary), program = running_below(child);
+    ASSERT_GT(shell, 0);
+    ASSERT_GT(program, 0);
+    kill(program, SIGSTOP);
+    // The shell has seen the stop (its SIGCHLD taken) and waits again.
+    ASSERT_TRUE(pty_wait_until(&s, [&] {
+      return process_state(program) == 'T' && !signal_pending(shell, SIGCHLD) &&
+             process_state(shell) == 'S';
+    })) << "shell state " << process_state(shell) << pty_screen(&s);
+    kill(program, SIGCONT);
+    pty_send(&s, "typed while stopped\r");
+    ASSERT_TRUE(wait_log("a: read=typed while stopped\n")) << log() << pty_screen(&s);
+    ASSERT_TRUE(wait_menu("Alpha")) << pty_screen(&s);
+    EXPECT_EQ(std::string::npos, s.output.find("Stopped", mark)) << pty_screen(&s);
+    leave(w, mark);
+  }
+}
