@@ -17,6 +17,9 @@ struct resize_and_stop_state {
   struct sigaction saved_tstp {};
   struct sigaction saved_cont {};
   bool saved = false;  // the handlers are installed and the saved dispositions valid
+  struct sigaction saved_ttin {};  // what SIGTTIN and SIGTTOU were before a program ran
+  struct sigaction saved_ttou {};
+  bool background_ignored = false;  // they are ignored for a program, saved_ttin/ttou valid
 };
 
 resize_and_stop_state rs;
@@ -45,6 +48,14 @@ int take(volatile sig_atomic_t* flag) {
   return 1;
 }
 
+// SIGTTIN and SIGTTOU as they were before the program ran.
+void put_back_background_signals() {
+  if (!rs.background_ignored) return;
+  sigaction(SIGTTIN, &rs.saved_ttin, nullptr);
+  sigaction(SIGTTOU, &rs.saved_ttou, nullptr);
+  rs.background_ignored = false;
+}
+
 }  // namespace
 
 void term_signals_reset() {
@@ -55,6 +66,7 @@ void term_signals_reset() {
 }
 
 void term_signals_install() {
+  put_back_background_signals();
   handle(SIGWINCH, on_winch, rs.saved ? nullptr : &rs.saved_winch);
   handle(SIGTSTP, on_tstp, rs.saved ? nullptr : &rs.saved_tstp);
   handle(SIGCONT, on_cont, rs.saved ? nullptr : &rs.saved_cont);
@@ -62,6 +74,7 @@ void term_signals_install() {
 }
 
 void term_signals_restore() {
+  put_back_background_signals();
   if (!rs.saved) return;
   sigaction(SIGWINCH, &rs.saved_winch, nullptr);
   sigaction(SIGTSTP, &rs.saved_tstp, nullptr);
@@ -71,6 +84,16 @@ void term_signals_restore() {
 
 void term_signals_ignore_stop() {
   signal(SIGTSTP, SIG_IGN);
+  // A program that reads or sets the terminal while another group holds it stops with its
+  // whole group: the shell, which does neither while the program runs, stays out of that stop
+  // and takes the terminal back for the program once the other group is gone.
+  if (rs.background_ignored) return;
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGTTIN, &ignore, &rs.saved_ttin);
+  sigaction(SIGTTOU, &ignore, &rs.saved_ttou);
+  rs.background_ignored = true;
 }
 
 int term_take_resize() {

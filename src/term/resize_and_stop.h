@@ -12,7 +12,9 @@ void term_signals_install();
 // Puts back the dispositions found at the first install.
 void term_signals_restore();
 // SIGTSTP ignored while a program runs: Ctrl+Z stops the program, and the shell follows once it
-// has seen it stopped (an editor's stop of its whole group included).
+// has seen it stopped (an editor's stop of its whole group included). SIGTTIN and SIGTTOU too,
+// till term_signals_install or term_signals_restore puts them back: a program's read from the
+// background stops the program alone.
 void term_signals_ignore_stop();
 // Each returns 1 once per recorded signal (and clears it), else 0.
 int term_take_resize();

@@ -360,3 +360,30 @@ TEST_F(JobControl, AProgramStoppedFromOutsideStopsNothingElse) {
     leave(w, mark);
   }
 }
+
+// A program that gave the terminal to a group of its own and then reads is stopped for it: the
+// shell waits until that group is gone, then takes the terminal back and lets the program go
+// on reading. Nothing of the job stops meanwhile.
+TEST_F(JobControl, AProgramStoppedForReadingWaitsForTheGroupHoldingTheTerminal) {
+  write_menu("150 \"Mess\" \"mode_leaver live read\"\n0 \"Gamma\"\n");
+  for (const wrapper& w : wrappers()) {
+    SCOPED_TRACE(w.name);
+    unlink(log_path.c_str());
+    start_bash();
+    ASSERT_TRUE(run_at_prompt(w.command) && wait_menu("Mess")) << pty_screen(&s);
+    size_t mark = s.output.size();
+    pty_send(&s, "\r");
+    ASSERT_TRUE(wait_log("mode_leaver live read\n")) << log();
+    pid_t program = running_below(std::string(test_programs_dir) + "/mode_leaver");
+    ASSERT_GT(program, 0);
+    ASSERT_TRUE(pty_wait_until(&s, [&] { return process_state(program) == 'T'; }))
+        << "the program was never stopped for reading";
+    pty_send(&s, "for the group\r");
+    ASSERT_TRUE(wait_log("live: read=for the group\n")) << log() << pty_screen(&s);
+    pty_send(&s, "for the program\r");
+    ASSERT_TRUE(wait_log("mode_leaver: read=for the program\n")) << log() << pty_screen(&s);
+    ASSERT_TRUE(wait_menu("Mess")) << pty_screen(&s);
+    EXPECT_EQ(std::string::npos, s.output.find("Stopped", mark)) << pty_screen(&s);
+    leave(w, mark);
+  }
+}
