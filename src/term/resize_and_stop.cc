@@ -16,7 +16,7 @@ struct resize_and_stop_state {
   struct sigaction saved_winch {};       // the dispositions found at the first install
   struct sigaction saved_tstp {};
   struct sigaction saved_cont {};
-  bool saved = false;  // the handlers are installed and the saved dispositions valid
+  bool saved = false;              // the handlers are installed and the saved dispositions valid
   struct sigaction saved_ttin {};  // what SIGTTIN and SIGTTOU were before a program ran
   struct sigaction saved_ttou {};
   bool background_ignored = false;  // they are ignored for a program, saved_ttin/ttou valid

@@ -80,8 +80,8 @@ TEST_F(Fault, TerminatingSignalsAtEveryStageEndTheShellByThatSignal) {
                {SIGHUP, in_child, blocked_by_parent},
                {SIGINT, in_child, blocked_by_parent}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "signal " << c.sig << " at stage " << c.where << " sent "
-                                    << c.how);
+    SCOPED_TRACE(testing::Message()
+                 << "signal " << c.sig << " at stage " << c.where << " sent " << c.how);
     unlink(log_path.c_str());
     if (c.how == blocked_by_parent) {
       start(options({"menu.asc"},
@@ -349,8 +349,8 @@ TEST_F(Fault, HangUpAtTheMenuEndsTheShellWithoutSpinning) {
 TEST_F(Fault, UnwritableDirectoryStillRunsWithoutAnExchangeFile) {
   std::string bin = make_temp_dir();
   ASSERT_EQ(0, chmod(bin.c_str(), 0755));
-  for (const std::string& from : {std::string(shell_binary),
-                                  std::string(test_programs_dir) + "/scripted_child"}) {
+  for (const std::string& from :
+       {std::string(shell_binary), std::string(test_programs_dir) + "/scripted_child"}) {
     std::string to = bin + from.substr(from.rfind('/'));
     write_file(to, read_file(from));
     ASSERT_EQ(0, chmod(to.c_str(), 0755)) << to;

@@ -222,8 +222,8 @@ TEST_F(JobControl, EveryWayOutLetsTheWrapperReadItsNextLine) {
     const char* name;
     const char* keys;
     int sig;
-  } ways[] = {{"Escape", "\x1b", 0},   {"the Quit item", "g\r", 0}, {"SIGTERM", "", SIGTERM},
-              {"SIGHUP", "", SIGHUP},  {"SIGINT sent", "", SIGINT}, {"SIGUSR1", "", SIGUSR1},
+  } ways[] = {{"Escape", "\x1b", 0},    {"the Quit item", "g\r", 0}, {"SIGTERM", "", SIGTERM},
+              {"SIGHUP", "", SIGHUP},   {"SIGINT sent", "", SIGINT}, {"SIGUSR1", "", SIGUSR1},
               {"a crash", "", SIGSEGV}, {"SIGABRT", "", SIGABRT}};
   for (const auto& w : ways) {
     SCOPED_TRACE(w.name);
@@ -291,8 +291,8 @@ TEST_F(JobControl, StartedInTheBackgroundTakesTheTerminalOnlyAtFg) {
     pid_t shell = -1;
     ASSERT_TRUE(pty_wait_until(&s, [&] {
       shell = running_below(shell_binary);
-      return shell > 0 && (process_state(shell) == 'T' ||
-                           pty_screen(&s).find("Alpha") != std::string::npos);
+      return shell > 0 &&
+             (process_state(shell) == 'T' || pty_screen(&s).find("Alpha") != std::string::npos);
     })) << pty_screen(&s);
     size_t mark = s.output.size();
     // bash may have told of the stop after its prompt: the line is typed without waiting for it.
@@ -348,10 +348,13 @@ TEST_F(JobControl, AProgramStoppedFromOutsideStopsNothingElse) {
     ASSERT_GT(program, 0);
     kill(program, SIGSTOP);
     // The shell has seen the stop (its SIGCHLD taken) and waits again.
-    ASSERT_TRUE(pty_wait_until(&s, [&] {
-      return process_state(program) == 'T' && !signal_pending(shell, SIGCHLD) &&
-             process_state(shell) == 'S';
-    })) << "shell state " << process_state(shell) << pty_screen(&s);
+    ASSERT_TRUE(pty_wait_until(&s,
+                               [&] {
+                                 return process_state(program) == 'T' &&
+                                        !signal_pending(shell, SIGCHLD) &&
+                                        process_state(shell) == 'S';
+                               }))
+        << "shell state " << process_state(shell) << pty_screen(&s);
     kill(program, SIGCONT);
     pty_send(&s, "typed while stopped\r");
     ASSERT_TRUE(wait_log("a: read=typed while stopped\n")) << log() << pty_screen(&s);

@@ -87,15 +87,26 @@ TEST_F(WayOut, EveryWayOutLeavesTheScreenBlankWithTheCursorHome) {
     int sig;  // for by_signal; SIGUSR1 ends the shell through the crash handler
     int rows, cols;
     const char* term = nullptr;
-  } cases[] = {
-      {escape_key, 0, 25, 80},      {escape_key, 0, 24, 80},       {escape_key, 0, 30, 100},
-      {escape_key, 0, 20, 60},      {quit_item, 0, 24, 80},        {quit_item, 0, 30, 100},
-      {by_signal, SIGTERM, 25, 80}, {by_signal, SIGTERM, 30, 100}, {by_signal, SIGTERM, 20, 60},
-      {by_signal, SIGINT, 24, 80},  {by_signal, SIGINT, 20, 60},   {by_signal, SIGHUP, 25, 80},
-      {by_signal, SIGHUP, 20, 60},  {by_signal, SIGUSR1, 25, 80},  {by_signal, SIGUSR1, 20, 60},
-      // Where the terminal's own strings to blank it are longer: a crash blanks it too.
-      {escape_key, 0, 25, 80, "vz-long"}, {by_signal, SIGUSR1, 25, 80, "vz-long"},
-      {by_signal, SIGSEGV, 25, 80, "vz-long"}, {by_signal, SIGTERM, 25, 80, "vz-long"}};
+  } cases[] = {{escape_key, 0, 25, 80},
+               {escape_key, 0, 24, 80},
+               {escape_key, 0, 30, 100},
+               {escape_key, 0, 20, 60},
+               {quit_item, 0, 24, 80},
+               {quit_item, 0, 30, 100},
+               {by_signal, SIGTERM, 25, 80},
+               {by_signal, SIGTERM, 30, 100},
+               {by_signal, SIGTERM, 20, 60},
+               {by_signal, SIGINT, 24, 80},
+               {by_signal, SIGINT, 20, 60},
+               {by_signal, SIGHUP, 25, 80},
+               {by_signal, SIGHUP, 20, 60},
+               {by_signal, SIGUSR1, 25, 80},
+               {by_signal, SIGUSR1, 20, 60},
+               // Where the terminal's own strings to blank it are longer: a crash blanks it too.
+               {escape_key, 0, 25, 80, "vz-long"},
+               {by_signal, SIGUSR1, 25, 80, "vz-long"},
+               {by_signal, SIGSEGV, 25, 80, "vz-long"},
+               {by_signal, SIGTERM, 25, 80, "vz-long"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "way " << c.how << " signal " << c.sig << " in " << c.cols
                                     << "x" << c.rows << " on " << (c.term ? c.term : "xterm"));

@@ -50,9 +50,14 @@ TEST(TrustedDir, MembersOtherThanTheUserMakeAGroupShared) {
   static const struct {
     std::vector<const char*> members;
     int only;
-  } cases[] = {{{}, 1},          {{"me"}, 1},         {{"me", "me"}, 1},
-               {{"other"}, 0},   {{"me", "other"}, 0}, {{"other", "me"}, 0},
-               {{"mee"}, 0},     {{"m"}, 0}};
+  } cases[] = {{{}, 1},
+               {{"me"}, 1},
+               {{"me", "me"}, 1},
+               {{"other"}, 0},
+               {{"me", "other"}, 0},
+               {{"other", "me"}, 0},
+               {{"mee"}, 0},
+               {{"m"}, 0}};
   for (const auto& c : cases) {
     std::vector<char*> list;
     for (const char* m : c.members) list.push_back(const_cast<char*>(m));

@@ -1,8 +1,8 @@
 // The shell-in-a-terminal fixture of the end-to-end fault tests.
 #include "shell_session.h"
 
-#include <sys/stat.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 

@@ -125,8 +125,7 @@ TEST(TermCaps, EntriesAsLoaded) {
       // has no end of its own, but sgr0 ends it.
       {"ctrm", caps_loaded, 0, true, "\x1b&dD", "\x1b&d@", false, true, false},
       // Made by hand. Colours that op alone gives back are still shown, bright text dark.
-      {"vz-op", caps_loaded, 8, false, "", "", false, true, false, "\x1b[31m",
-       "\x1b[39;49;37;44m"},
+      {"vz-op", caps_loaded, 8, false, "", "", false, true, false, "\x1b[31m", "\x1b[39;49;37;44m"},
       // setf and setb take the PC's order: red is their 4.
       {"vz-setf", caps_loaded, 8, false, "", "", false, true, false, "\x1b[61;4w"},
       // Without sgr0 nothing turns bold, reverse or a standout without its end off: left out.

@@ -197,7 +197,8 @@ TEST(TerminfoFind, ASetIdProgramIgnoresTheCallersPlaces) {
     uid_t euid;
     gid_t egid;
     int ignored;
-  } cases[] = {{"the caller's own ids", 0, 0, 0}, {"set-user-id", 65534, 0, 1},
+  } cases[] = {{"the caller's own ids", 0, 0, 0},
+               {"set-user-id", 65534, 0, 1},
                {"set-group-id", 0, 65534, 1}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);

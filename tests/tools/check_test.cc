@@ -386,14 +386,15 @@ TEST(MenuCheck, AnExtensionCutInAnUntrustedDirectoryNamesPathsProgram) {
   ASSERT_EQ(0, chmod(dir.c_str(), 0777));
   process_result r = check({"m.asc"}, dir, bin);
   EXPECT_EQ(1, r.status) << r.err;
-  EXPECT_EQ((std::vector<std::string>{
-                "line 1: program word \"tool.sh\" loses its extension: the shell runs \"tool\" "
-                "instead, which is " +
-                    bin + "/tool; run it through a wrapper or a symbolic link whose name has no dot",
-                "line 1: program \"tool\" in the current directory (./tool) is passed over, since "
-                "others can write to this directory: the shell runs PATH's " +
-                    bin + "/tool"}),
-            warnings_of(r.out))
+  EXPECT_EQ(
+      (std::vector<std::string>{
+          "line 1: program word \"tool.sh\" loses its extension: the shell runs \"tool\" "
+          "instead, which is " +
+              bin + "/tool; run it through a wrapper or a symbolic link whose name has no dot",
+          "line 1: program \"tool\" in the current directory (./tool) is passed over, since "
+          "others can write to this directory: the shell runs PATH's " +
+              bin + "/tool"}),
+      warnings_of(r.out))
       << r.out;
   chmod(dir.c_str(), 0755);
   remove_tree(root);
