@@ -347,7 +347,11 @@ TEST_F(Fault, HangUpAtTheMenuEndsTheShellWithoutSpinning) {
 // The shell and its child run from copies nobody can reach: the build tree may lie under a
 // directory only its owner can enter.
 TEST_F(Fault, UnwritableDirectoryStillRunsWithoutAnExchangeFile) {
-  std::string bin = make_temp_dir();
+  struct scratch {
+    std::string path = make_temp_dir();
+    ~scratch() { remove_tree(path); }
+  } copies;
+  const std::string& bin = copies.path;
   ASSERT_EQ(0, chmod(bin.c_str(), 0755));
   for (const std::string& from :
        {std::string(shell_binary), std::string(test_programs_dir) + "/scripted_child"}) {
@@ -373,7 +377,6 @@ TEST_F(Fault, UnwritableDirectoryStillRunsWithoutAnExchangeFile) {
   ASSERT_TRUE(wait_menu("Chain")) << pty_screen(&s);
   EXPECT_EQ((std::vector<std::string>{"logs", "menu.asc", "plan"}), list_dir(dir));
   escape_ends_cleanly();
-  remove_tree(bin);
 }
 
 // A program planted in a current directory that others may write to is not run, neither for an
