@@ -21,17 +21,17 @@ switch_on = grep -qs '^$(1):BOOL=ON' $(B)/CMakeCache.txt || cmake -S . -B $(B) -
 .PHONY: all run test bench fuzz deb clang install docs format clean
 
 all:
-	@sh tools/install-deps --check build
+	@sh dev/install-deps --check build
 	@$(configure)
 	cmake --build $(B)
 
 run:
-	@sh tools/install-deps build
+	@sh dev/install-deps build
 	@$(MAKE) --no-print-directory all
 	cd examples && PATH="$(B):$(CURDIR)/examples:$$PATH" $(B)/vurudoza vurudoza.asc
 
 test:
-	@sh tools/install-deps build test
+	@sh dev/install-deps build test
 	@$(configure)
 	@$(call switch_on,BUILD_TESTING)
 	cmake --build $(B)
@@ -43,28 +43,28 @@ test:
 	@$(MAKE) --no-print-directory clang
 
 bench:
-	@sh tools/install-deps build bench
+	@sh dev/install-deps build bench
 	@$(configure)
 	@$(call switch_on,VZ_BENCH)
 	cmake --build $(B) --target vurudoza_bench vurudoza_figures
 	sh bench/run $(B)
 
-# A packager's build (tools/build-deb says how it is configured), checked, then built afresh
+# A packager's build (dev/build-deb says how it is configured), checked, then built afresh
 # beside it to show that it comes out byte for byte the same.
 deb:
-	@sh tools/install-deps build deb
-	sh tools/build-deb $(D)
+	@sh dev/install-deps build deb
+	sh dev/build-deb $(D)
 	sh tests/package_check.sh $(D)/vurudoza_*.deb $(D)-again
 
 # Everything built once more with clang, so its warnings are errors too.
 clang:
-	@sh tools/install-deps build test
+	@sh dev/install-deps build test
 	@test -f $(C)/build.ninja || CC=clang CXX=clang++ $(CONFIGURE) -B $(C) \
 	  -DCMAKE_BUILD_TYPE=Debug -DVZ_STATIC_RUNTIME=ON
 	cmake --build $(C)
 
 fuzz:
-	@sh tools/install-deps build fuzz
+	@sh dev/install-deps build fuzz
 	@test -f $(F)/build.ninja || CC=clang CXX=clang++ $(CONFIGURE) -B $(F) -DVZ_FUZZ=ON
 	cmake --build $(F)
 	sh tests/fuzz/run $(F) $(FUZZ_SECONDS)
@@ -74,7 +74,7 @@ install: all
 
 # The README's picture of the screen, taken from the shell in an emulated terminal.
 docs:
-	@sh tools/install-deps build test
+	@sh dev/install-deps build test
 	@$(configure)
 	@$(call switch_on,BUILD_TESTING)
 	cmake --build $(B) --target vurudoza screen-svg

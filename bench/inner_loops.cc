@@ -87,7 +87,6 @@ void BM_grid_flush_full(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["bytes"] = static_cast<double>(out.size());
-  term_caps_unload();
 }
 BENCHMARK(BM_grid_flush_full);
 
@@ -112,7 +111,6 @@ void BM_grid_flush_paced(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["bytes"] = static_cast<double>(bytes);
-  term_caps_unload();
 }
 BENCHMARK(BM_grid_flush_paced);
 

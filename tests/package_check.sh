@@ -12,7 +12,7 @@ dpkg -x "$deb" "$root"
 # The second build runs while the checks below (lintian the longest) look at the first.
 if [ -n "$again" ]; then
   rm -rf "$again"
-  sh "$(dirname "$0")/../tools/build-deb" "$again" >"$root/again.log" 2>&1 &
+  sh "$(dirname "$0")/../dev/build-deb" "$again" >"$root/again.log" 2>&1 &
   building=$!
 fi
 status=0

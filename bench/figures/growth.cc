@@ -10,6 +10,7 @@
 #include "pty_run.h"
 #include "sessions.h"
 #include "term/caps.h"
+#include "term/caps_output.h"
 
 namespace {
 
@@ -195,7 +196,6 @@ size_t bar_move_reference_bytes() {
   put_attr(&s, caps, normal, highlight);
   s += "Program 3";
   put_move(&s, caps, row_from + 1, col);
-  term_caps_unload();
   return s.size();
 }
 

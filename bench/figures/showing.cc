@@ -12,6 +12,7 @@
 #include "shell/shell_state.h"
 #include "shell/startup.h"
 #include "term/caps.h"
+#include "term/caps_output.h"
 #include "term/glyph.h"
 #include "term/grid.h"
 #include "test_console.h"
@@ -83,7 +84,6 @@ showing_reference showing_reference_for(const std::string& menu_path) {
   std::string out;
   grid_render(&grid, con, caps, glyph_utf8, &out);
   ref.full_repaint = out.size();
-  term_caps_unload();
   shell_state_reset();
   return ref;
 }

@@ -16,8 +16,7 @@ chain_step chain_step_of(int run_status) {
   // Ctrl-C or Ctrl-\ ends the step as 0 does: a program that keeps failing can be left.
   if (run_status < 1 || run_status == run_status_interrupted) return step_done;
   if (run_status == chain_request_status) return step_request;
-  // A status of 256 and above is how the child ended, not an id.
-  return run_status < 256 ? step_hand_over : step_again;
+  return run_status < chain_id_bound ? step_hand_over : step_again;
 }
 
 int chain_request_has_word(const char* text) {

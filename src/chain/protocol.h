@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "menu/menu_item.h"
+
 // What an item's id (0-255) makes of it.
 enum chain_id_class {
   id_quit,         // 0: ends the shell when chosen; its command never runs
@@ -11,6 +13,8 @@ enum chain_id_class {
   id_request,  // 99: chain-aware when chosen, but no exit code reaches it (99 asks for the request)
   id_plain,    // 100-255: run once as written, its exit code ignored
 };
+// Ids are below this; a run status at or above it is how the child ended, never an id.
+constexpr int chain_id_bound = item_id_bound;
 constexpr int chain_aware_first = 1;
 constexpr int chain_aware_last = 99;
 chain_id_class chain_id_class_of(int id);

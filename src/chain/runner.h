@@ -40,11 +40,11 @@ struct chain_choice {
 
 // Runs item and whatever it hands over to; returns when its own program ends below 1 or is
 // stopped by Ctrl-C or Ctrl-\ (run_status_interrupted), or after one run of a plain item, with
-// the run status of that last run: -1 when its program could not be started, 0 for a command
-// with nothing to run; run_no_words as soon as any command line of the chain holds no word,
+// the run status of that last run: run_not_started when its program could not be started, 0 for a
+// command with nothing to run; run_no_words as soon as any command line of the chain holds no word,
 // run_stopped as soon as any item's program has failed fast too often in a row.
 int run_item(chain_choice* choice, menu_item* item);
-// Splits text into words and runs it; returns the run status (-1: nothing started), or
+// Splits text into words and runs it; returns the run status (run_not_started: nothing started), or
 // run_no_words.
 int run_command_line(chain_choice* choice, const char* text);
 // 1 when slot 1 of the exchange file was read into choice->request, else 0: also when the path

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/coding.h"
+
 constexpr int slot_count = 64;
 constexpr uint16_t slot_tag = 200;
 constexpr size_t slot_tag_offset = 0;
@@ -23,21 +25,6 @@ struct slot_header_record {
   uint32_t offsets[slot_count] = {};
   uint16_t lengths[slot_count] = {};
 };
-
-inline uint16_t decode_u16(const unsigned char* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-inline uint32_t decode_u32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-inline void encode_u16(unsigned char* p, uint16_t v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-}
-inline void encode_u32(unsigned char* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
 
 // Reads the header from its slot_header_size bytes.
 void slot_header_decode(const unsigned char* bytes, slot_header_record* header);

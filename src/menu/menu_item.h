@@ -2,6 +2,9 @@
 #pragma once
 #include <cstdint>
 
+// Item ids are 0 to one below this: a byte, as an exit code is.
+constexpr int item_id_bound = 256;
+
 struct menu_item {
   int16_t id = 0;           // 0 quits, 1-99 chain-aware, 100-255 plain
   char* label = nullptr;    // at most 22 characters, in the item's own allocation

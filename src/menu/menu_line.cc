@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "menu/label_utf8.h"
+#include "menu/menu_item.h"
 #include "menu/text.h"
 
 namespace {
@@ -89,7 +90,7 @@ menu_line classify_menu_line(int count, char* const* words) {
     return line;
   }
   line.id = read_decimal(words[0]);
-  if (line.id < 0 || line.id > 255) {
+  if (line.id < 0 || line.id >= item_id_bound) {
     line.kind = line_bad_id;
     return line;
   }

@@ -8,96 +8,92 @@ namespace {
 // The one screen there is; it lives as long as the process.
 console_state grid;
 
-console_state& con() {
-  return grid;
-}
-
 bool on_grid(int row, int col) {
   return row >= 0 && row < screen_rows && col >= 0 && col < screen_cols;
 }
 
 void put(int row, int col, unsigned char ch, int attr) {
   if (!on_grid(row, col)) return;
-  con().cells[row * screen_cols + col] = {ch, static_cast<unsigned char>(attr)};
+  grid.cells[row * screen_cols + col] = {ch, static_cast<unsigned char>(attr)};
 }
 
 }  // namespace
 
 void set_cursor(int row, int col) {
-  ++con().changes;
-  con().row = row;
-  con().col = col;
+  ++grid.changes;
+  grid.row = row;
+  grid.col = col;
 }
 
 void write_text(const char* text, unsigned count, int attr) {
-  if (count) ++con().changes;
+  if (count) ++grid.changes;
   for (unsigned i = 0; i < count; ++i) {
-    put(con().row, con().col, static_cast<unsigned char>(text[i]), attr);
-    if (++con().col >= screen_cols) {
-      con().col = 0;
-      ++con().row;
+    put(grid.row, grid.col, static_cast<unsigned char>(text[i]), attr);
+    if (++grid.col >= screen_cols) {
+      grid.col = 0;
+      ++grid.row;
     }
   }
 }
 
 void write_cell(unsigned char ch, int attr, unsigned count) {
   // Like the BIOS call: copies run on along the row and wrap, the cursor stays.
-  if (count) ++con().changes;
-  int pos = con().row * screen_cols + con().col;
+  if (count) ++grid.changes;
+  int pos = grid.row * screen_cols + grid.col;
   for (unsigned i = 0; i < count; ++i, ++pos) put(pos / screen_cols, pos % screen_cols, ch, attr);
 }
 
 void clear_screen(int attr) {
-  ++con().changes;
-  con().border = (attr >> 4) & 0x0F;
-  con().clear_attr = attr;
-  for (screen_cell& c : con().cells) c = {' ', static_cast<unsigned char>(attr)};
+  ++grid.changes;
+  grid.border = (attr >> 4) & 0x0F;
+  grid.clear_attr = attr;
+  for (screen_cell& c : grid.cells) c = {' ', static_cast<unsigned char>(attr)};
 }
 
 int read_key() {
-  return con().backend ? con().backend->read_key() : key_escape;
+  return grid.backend ? grid.backend->read_key() : key_escape;
 }
 
 void beep() {
-  if (con().backend) con().backend->beep();
+  if (grid.backend) grid.backend->beep();
 }
 
 void console_flush() {
-  if (con().backend) con().backend->flush();
+  if (grid.backend) grid.backend->flush();
 }
 
 int console_key_waiting() {
-  return con().backend ? con().backend->key_waiting() : 0;
+  return grid.backend ? grid.backend->key_waiting() : 0;
 }
 
 void console_pace(int usec) {
-  if (con().backend) con().backend->pace(usec);
+  if (grid.backend) grid.backend->pace(usec);
 }
 
 void console_release() {
-  if (con().backend) con().backend->release();
+  if (grid.backend) grid.backend->release();
 }
 
 void console_reclaim() {
-  if (con().backend) con().backend->reclaim();
+  if (grid.backend) grid.backend->reclaim();
 }
 
 void console_program_stopped() {
-  if (con().backend) con().backend->program_stopped();
+  if (grid.backend) grid.backend->program_stopped();
 }
 
 void console_close() {
-  if (con().backend) con().backend->close(false);
+  if (grid.backend) grid.backend->close(false);
 }
 
 void console_leave() {
   set_cursor(0, 0);
   clear_screen(0x07);
-  if (con().backend) con().backend->close(true);
+  if (grid.backend) grid.backend->close(true);
 }
 
 void console_use(const console_backend* backend) {
-  con().backend = backend;
+  grid.backend = backend;
 }
 
 const console_state& console_grid() {

@@ -232,25 +232,27 @@ const dos_ops* active = nullptr;
 
 }  // namespace
 
-const dos_ops posix_dos_ops = {posix_current_directory,
-                               posix_major_version,
-                               posix_create_unique,
-                               posix_create,
-                               posix_open,
-                               posix_read,
-                               posix_seek,
-                               posix_close,
-                               posix_remove,
-                               posix_time_of_day,
-                               posix_find_first,
-                               posix_getenv,
-                               posix_is_file,
-                               posix_open_directory,
-                               posix_remove_in,
-                               posix_create_unique_directory,
-                               posix_is_private_directory,
-                               posix_allocate,
-                               posix_release};
+const dos_ops posix_dos_ops = {
+    .current_directory = posix_current_directory,
+    .major_version = posix_major_version,
+    .create_unique = posix_create_unique,
+    .create = posix_create,
+    .open = posix_open,
+    .read = posix_read,
+    .seek = posix_seek,
+    .close = posix_close,
+    .remove = posix_remove,
+    .time_of_day = posix_time_of_day,
+    .find_first = posix_find_first,
+    .getenv = posix_getenv,
+    .is_file = posix_is_file,
+    .open_directory = posix_open_directory,
+    .remove_in = posix_remove_in,
+    .create_unique_directory = posix_create_unique_directory,
+    .is_private_directory = posix_is_private_directory,
+    .allocate = posix_allocate,
+    .release = posix_release,
+};
 
 void dos_use(const dos_ops* ops) {
   active = ops;

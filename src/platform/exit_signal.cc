@@ -18,39 +18,39 @@ struct exit_signal_state {
   void (*volatile crash_restore)() = nullptr;  // gives the terminal back from a crash handler
 };
 
-exit_signal_state es;
+exit_signal_state exit_record;
 
 }  // namespace
 
 int pending_exit_signal() {
-  return es.signal;
+  return exit_record.signal;
 }
 
 void record_exit_signal(int sig) {
-  es.signal = sig;
+  exit_record.signal = sig;
 }
 
 void check_exit_signal() {
-  int sig = es.signal;
+  int sig = exit_record.signal;
   if (!sig) return;
   // The cleanup first: it needs nothing of the terminal, which may take no more output.
-  if (es.cleanup) es.cleanup();
+  if (exit_record.cleanup) exit_record.cleanup();
   // Every way out leaves the screen as the normal shutdown does, not the menu under the prompt.
   console_leave();
   exit_by_signal(sig);
 }
 
 void set_exit_cleanup(void (*fn)()) {
-  es.cleanup = fn;
+  exit_record.cleanup = fn;
 }
 
 void set_crash_restore(void (*fn)()) {
-  es.crash_restore = fn;
+  exit_record.crash_restore = fn;
 }
 
 void restore_and_clean_now() {
-  if (es.cleanup) es.cleanup();
-  if (es.crash_restore) es.crash_restore();
+  if (exit_record.cleanup) exit_record.cleanup();
+  if (exit_record.crash_restore) exit_record.crash_restore();
 }
 
 void end_by_signal_now(int sig) {
@@ -59,24 +59,24 @@ void end_by_signal_now(int sig) {
 }
 
 void exit_signal_defer(int on) {
-  es.deferred = on;
+  exit_record.deferred = on;
 }
 
 void exit_signal_arrived(int sig) {
-  if (!es.deferred) end_by_signal_now(sig);
+  if (!exit_record.deferred) end_by_signal_now(sig);
   record_exit_signal(sig);
 }
 
 void fill_waitable_signals(sigset_t* set) {
   sigfillset(set);
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) sigdelset(set, sig);
+  for (int sig : crash_signals) sigdelset(set, sig);
 }
 
 void exit_signal_reset() {
-  es.signal = 0;
-  es.deferred = 0;
-  es.cleanup = nullptr;
-  es.crash_restore = nullptr;
+  exit_record.signal = 0;
+  exit_record.deferred = 0;
+  exit_record.cleanup = nullptr;
+  exit_record.crash_restore = nullptr;
 }
 
 void exit_by_signal(int sig) {

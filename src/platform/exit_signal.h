@@ -3,6 +3,12 @@
 #pragma once
 #include <signal.h>
 
+// The signals sent to end the shell cleanly: their handlers record them, and every wait wakes
+// for them so that check_exit_signal acts on them.
+constexpr int clean_end_signals[] = {SIGTERM, SIGHUP, SIGINT};
+// The faults of the process itself: they end it at once, and no wait can hold them back.
+constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
+
 // The recorded terminating signal, or 0.
 int pending_exit_signal();
 // Records sig as the terminating signal; async-signal-safe, for the handlers.

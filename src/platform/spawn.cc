@@ -135,7 +135,7 @@ int spawn_child(const std::string& path, char* const* argv, pid_t* pid) {
 int run_status(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   int sig = WTERMSIG(status);
-  return sig == SIGINT || sig == SIGQUIT ? run_status_interrupted : 512 + sig;
+  return sig == SIGINT || sig == SIGQUIT ? run_status_interrupted : run_status_signal_base + sig;
 }
 
 timespec monotonic_after(long ms) {
@@ -173,7 +173,7 @@ bool stopped_by_terminal(int status) {
 // the console stops the shell's job too, and once the job holds the terminal again the child's
 // group is continued. A terminating signal recorded for the shell is passed to the child once;
 // from then on the child has child_grace_ms to end, and a child still running after that is
-// left (-1).
+// left (run_not_started).
 int wait_child(pid_t pid, const sigset_t& wait_mask) {
   bool passed = false;
   timespec deadline{};
@@ -194,10 +194,10 @@ int wait_child(pid_t pid, const sigset_t& wait_mask) {
     }
     if (r == pid && WIFSTOPPED(status)) continue;
     if (r == pid) return run_status(status);
-    if (r < 0 && errno != EINTR) return -1;
+    if (r < 0 && errno != EINTR) return run_not_started;
     if (r != 0) continue;
     timespec left{};
-    if (passed && !time_left(deadline, &left)) return -1;
+    if (passed && !time_left(deadline, &left)) return run_not_started;
     pselect(0, nullptr, nullptr, nullptr, passed ? &left : nullptr, &wait_mask);
   }
 }
@@ -219,17 +219,18 @@ void forget_typed_interrupt() {
 }
 
 int run_and_wait(const char* program, char* const* argv, lookup_memory* lookups) {
-  if (!arguments_fit(argv)) return -1;
+  if (!arguments_fit(argv)) return run_not_started;
   std::string path;
-  if (!lookup_program(program, dos_getenv("PATH"), &path, lookups)) return -1;
+  if (!lookup_program(program, dos_getenv("PATH"), &path, lookups)) return run_not_started;
   check_exit_signal();
   wait_guard guard;
   enter_wait(&guard);
   sigset_t wait_mask = guard.old_mask;
-  for (int sig : {SIGCHLD, SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigdelset(&wait_mask, sig);
+  for (int sig : clean_end_signals) sigdelset(&wait_mask, sig);
+  for (int sig : {SIGCHLD, SIGQUIT}) sigdelset(&wait_mask, sig);
   console_release();
   pid_t pid = -1;
-  int status = -1;
+  int status = run_not_started;
   // A Ctrl-C or Ctrl-\ typed since the last program ended is this one's: it is not started, and
   // the run reads as stopped by it. Nor is one started once the shell is to end.
   if (take_typed_interrupt()) {

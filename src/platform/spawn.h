@@ -3,13 +3,17 @@
 
 #include "platform/program_lookup.h"
 
+// The run status of a program that could not be started (not found, or no room to start it).
+constexpr int run_not_started = -1;
 // The run status of a child ended by SIGINT or SIGQUIT (Ctrl-C, Ctrl-\).
 constexpr int run_status_interrupted = 256;
+// A child ended by any other signal: this plus the signal's number.
+constexpr int run_status_signal_base = 512;
 
 // argv[0] is the program word; argv ends with nullptr. The program is found by lookup_program,
-// with lookups (nullptr for none) as its memory. Returns the run status: -1 when nothing was
-// started, else the exit code plus 256 x how the child ended (1: SIGINT or SIGQUIT), or 512 +
-// the signal number for any other signal.
+// with lookups (nullptr for none) as its memory. Returns the run status: run_not_started, else
+// the exit code, run_status_interrupted (SIGINT or SIGQUIT), or run_status_signal_base plus the
+// signal number for any other signal.
 int run_and_wait(const char* program, char* const* argv, lookup_memory* lookups = nullptr);
 
 // A Ctrl-C or Ctrl-\ typed on the terminal reached the shell (SI_KERNEL): while a program runs

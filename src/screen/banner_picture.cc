@@ -107,12 +107,12 @@ constexpr std::array<uint16_t, table_words> pack_table() {
   return t;
 }
 
-constexpr std::array<uint16_t, table_words> table = pack_table();
+constexpr std::array<uint16_t, table_words> packed = pack_table();
 
 }  // namespace
 
-const uint16_t* const banner_picture = table.data();
-const size_t banner_picture_words = table.size();
+const uint16_t* const banner_picture = packed.data();
+const size_t banner_picture_words = packed.size();
 
 int picture_decode(const uint16_t* table, size_t words, unsigned char* buffer, size_t size) {
   std::memset(buffer, ' ', size);

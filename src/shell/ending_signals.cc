@@ -52,7 +52,9 @@ void install_signal_handlers() {
   sigemptyset(&handled);
   set_exit_cleanup(exchange_file_cleanup);
   // No SA_RESTART: a blocked read or wait must return so the shell can notice the signal.
-  for (int sig : {SIGTERM, SIGHUP}) handle(sig, on_exit_signal, 0);
+  // SIGINT's own handler, below, tells one typed on the terminal from one sent.
+  for (int sig : clean_end_signals)
+    if (sig != SIGINT) handle(sig, on_exit_signal, 0);
   for (int sig : {SIGINT, SIGQUIT}) {
     struct sigaction sa {};
     sa.sa_sigaction = on_interrupt;
@@ -62,8 +64,7 @@ void install_signal_handlers() {
     sigaddset(&handled, sig);
   }
   // The shell's own faults end it at once, with the terminal given back.
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP})
-    handle(sig, on_crash, SA_RESETHAND);
+  for (int sig : crash_signals) handle(sig, on_crash, SA_RESETHAND);
   // Every other signal whose default ends the process ends the shell with its own status and
   // core dump, after the terminal is given back and the exchange file removed: at once at the
   // menu, and like SIGTERM while a child runs (the child told and waited for first).

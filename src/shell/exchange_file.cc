@@ -23,7 +23,7 @@ struct exchange_hold {
   char made[name_size] = "";        // that directory's name in parent
 };
 
-exchange_hold hold;
+exchange_hold exchange;
 
 std::string with_separator(std::string dir) {
   if (dir.empty() || dir.back() != '/') dir += '/';
@@ -72,21 +72,21 @@ int made_directory(std::string* dir) {
   std::string name = made.substr(dir->size());
   int only_ours = dos_is_private_directory(h);
   dos_close(h);
-  if (only_ours != 1 || !copy_name(hold.made, name)) {
+  if (only_ours != 1 || !copy_name(exchange.made, name)) {
     dos_remove_in(parent, name.c_str());
     dos_close(parent);
     return 0;
   }
-  hold.ops = &dos();
-  hold.parent = parent;
-  hold.armed = 1;
+  exchange.ops = &dos();
+  exchange.parent = parent;
+  exchange.armed = 1;
   *dir = with_separator(made);
   return 1;
 }
 
 void remove_held(const dos_ops& ops) {
-  if (hold.dir >= 0) ops.remove_in(hold.dir, hold.file);
-  if (hold.parent >= 0) ops.remove_in(hold.parent, hold.made);
+  if (exchange.dir >= 0) ops.remove_in(exchange.dir, exchange.file);
+  if (exchange.parent >= 0) ops.remove_in(exchange.parent, exchange.made);
 }
 
 }  // namespace
@@ -117,42 +117,42 @@ int hold_exchange_file(const std::string& path) {
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  hold.armed = 0;
-  if (hold.dir >= 0) hold.ops->close(hold.dir);
-  hold.dir = -1;
-  int h = copy_name(hold.file, name) ? dos_open_directory(dir.c_str()) : -1;
+  exchange.armed = 0;
+  if (exchange.dir >= 0) exchange.ops->close(exchange.dir);
+  exchange.dir = -1;
+  int h = copy_name(exchange.file, name) ? dos_open_directory(dir.c_str()) : -1;
   if (h < 0) {
     // A file that could not be removed wherever its directory goes is not kept at all.
     dos_delete(path.c_str());
     shell.exchange_path = dir;
-    hold.armed = hold.parent >= 0;
+    exchange.armed = exchange.parent >= 0;
     return 0;
   }
   shell.exchange_path = path;
-  hold.ops = &dos();
-  hold.dir = h;
-  hold.armed = 1;
+  exchange.ops = &dos();
+  exchange.dir = h;
+  exchange.armed = 1;
   return 1;
 }
 
 void remove_exchange_file() {
-  if (!hold.armed) return;
-  remove_held(*hold.ops);
+  if (!exchange.armed) return;
+  remove_held(*exchange.ops);
   exchange_file_forget();
 }
 
 void exchange_file_cleanup() {
   // Only what is on disk is removed here: a test's in-memory services are no handler's to call.
-  if (hold.armed && hold.ops == &posix_dos_ops) remove_held(posix_dos_ops);
+  if (exchange.armed && exchange.ops == &posix_dos_ops) remove_held(posix_dos_ops);
 }
 
 void exchange_file_forget() {
-  hold.armed = 0;
-  if (hold.dir >= 0) hold.ops->close(hold.dir);
-  if (hold.parent >= 0) hold.ops->close(hold.parent);
-  hold.ops = nullptr;
-  hold.dir = -1;
-  hold.parent = -1;
-  hold.file[0] = 0;
-  hold.made[0] = 0;
+  exchange.armed = 0;
+  if (exchange.dir >= 0) exchange.ops->close(exchange.dir);
+  if (exchange.parent >= 0) exchange.ops->close(exchange.parent);
+  exchange.ops = nullptr;
+  exchange.dir = -1;
+  exchange.parent = -1;
+  exchange.file[0] = 0;
+  exchange.made[0] = 0;
 }

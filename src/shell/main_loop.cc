@@ -85,6 +85,6 @@ void main_loop(menu_item* first, int64_t (*clock_us)()) {
     clear_screen(shell.normal_attr);
     set_cursor(0, 0);
     int status = run_choice(chosen, clock_us);
-    ring = status == -1 || status == run_stopped;
+    ring = status == run_not_started || status == run_stopped;
   }
 }

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "term/terminal_state.h"
+#include "term/codeset.h"
 
 bool codeset_is_utf8() {
   // Only to learn the character set of the locale the environment names, found as setlocale

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/cp437.h"
+#include "term/caps_output.h"
 
 namespace {
 

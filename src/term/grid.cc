@@ -1,6 +1,8 @@
 // Diffs the console grid against what the terminal shows and builds the output for a flush.
 #include "term/grid.h"
 
+#include "term/caps_output.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -16,6 +18,18 @@ struct pen {
   int col = -1;
   int attr = -1;          // look in effect (caps_look), -1 unknown
   bool lines_on = false;  // the line-drawing set is selected
+};
+
+// One rendering of the console grid for one terminal: what it draws from and into. A pricing
+// run is a copy with commit off and a pen and output of its own.
+struct render {
+  term_grid* g;            // what the terminal shows
+  const console_state& c;  // what it is to show
+  const term_caps& caps;   // how to say it
+  glyph_mode mode;         // how code page 437 bytes are shown
+  bool commit;             // the front buffer takes what is sent; off: the output is only priced
+  pen* p;                  // where the output built so far leaves the terminal
+  std::string* out;        // the output
 };
 
 // The grid rows the terminal shows: all 25, or the first 24 on a terminal of 24 rows.
@@ -61,55 +75,53 @@ void lines_off(const term_caps& caps, pen* p, std::string* out) {
 
 // The glyphs of cells [from, to) of a row again, when they all show in the current colours:
 // over a short stretch they cost less than a cursor move.
-bool resend_cells(const console_state& c, const term_caps& caps, glyph_mode mode, int row, int from,
-                  int to, size_t limit, pen* p, std::string* out) {
-  bool lines = p->lines_on;
+bool resend_cells(const render& r, int row, int from, int to, size_t limit, std::string* out) {
+  bool lines = r.p->lines_on;
   for (int col = from; col < to; ++col) {
-    const screen_cell& cell = c.cells[row * screen_cols + col];
-    if (look_of(caps, c, cell.attr) != p->attr) return false;
-    put_glyph(out, caps, mode, cell.ch, &lines);
+    const screen_cell& cell = r.c.cells[row * screen_cols + col];
+    if (look_of(r.caps, r.c, cell.attr) != r.p->attr) return false;
+    put_glyph(out, r.caps, r.mode, cell.ch, &lines);
     if (out->size() >= limit) return false;
   }
-  p->lines_on = lines;
+  r.p->lines_on = lines;
   return true;
 }
 
 // Moves the cursor to row, col by the shortest of: an absolute move, a move right, a step
 // left, or sending again the unchanged cells in between.
-void move_to(const console_state& c, const term_caps& caps, glyph_mode mode, int row, int col,
-             pen* p, std::string* out) {
+void move_to(const render& r, int row, int col) {
+  pen* p = r.p;
   if (p->row == row && p->col == col) return;
   std::string best;
-  put_move(&best, caps, row, col);
+  put_move(&best, r.caps, row, col);
   if (p->row == row && p->col >= 0 && col > p->col) {
     std::string right;
-    put_right(&right, caps, col - p->col);
+    put_right(&right, r.caps, col - p->col);
     if (!right.empty() && right.size() < best.size()) best = right;
     std::string again;
-    if (resend_cells(c, caps, mode, row, p->col, col, best.size(), p, &again)) best = again;
-  } else if (p->row == row && col == p->col - 1 && !caps.cub1.empty()) {
+    if (resend_cells(r, row, p->col, col, best.size(), &again)) best = again;
+  } else if (p->row == row && col == p->col - 1 && !r.caps.cub1.empty()) {
     std::string left;
-    put_cap(&left, caps.cub1);
+    put_cap(&left, r.caps.cub1);
     if (left.size() < best.size()) best = left;
   }
-  *out += best;
+  *r.out += best;
   p->row = row;
   p->col = col;
 }
 
-// commit: the front buffer takes the cell; otherwise the output is only being priced.
-void send_cell(term_grid* g, const console_state& c, const term_caps& caps, glyph_mode mode, int i,
-               bool commit, pen* p, std::string* out) {
-  const screen_cell& want = c.cells[i];
+// With commit the front buffer takes the cell; otherwise the output is only being priced.
+void send_cell(const render& r, int i) {
+  const screen_cell& want = r.c.cells[i];
   int row = i / screen_cols, col = i % screen_cols;
-  move_to(c, caps, mode, row, col, p, out);
-  int look = look_of(caps, c, want.attr);
-  put_attr(out, caps, p->attr, look);
-  p->attr = look;
-  put_glyph(out, caps, mode, want.ch, &p->lines_on);
-  if (commit) g->front[i] = want;
-  p->col = col + 1;
-  if (p->col >= screen_cols) p->row = p->col = -1;
+  move_to(r, row, col);
+  int look = look_of(r.caps, r.c, want.attr);
+  put_attr(r.out, r.caps, r.p->attr, look);
+  r.p->attr = look;
+  put_glyph(r.out, r.caps, r.mode, want.ch, &r.p->lines_on);
+  if (r.commit) r.g->front[i] = want;
+  r.p->col = col + 1;
+  if (r.p->col >= screen_cols) r.p->row = r.p->col = -1;
 }
 
 // Sends every cell of c that differs from what the terminal shows, in reading order, except
@@ -117,11 +129,13 @@ void send_cell(term_grid* g, const console_state& c, const term_caps& caps, glyp
 // reach it, not a move from wherever the last cell was (the dissolve's flushes end so). What
 // the terminal shows is the front buffer, or with erased every cell as *erased (just after an
 // erase). Without commit the front buffer is left as it was: the output is only being priced.
-void render_cells(term_grid* g, const console_state& c, const term_caps& caps, glyph_mode mode,
-                  const screen_cell* erased, bool commit, pen* p, std::string* out) {
+void render_cells(const render& r, const screen_cell* erased) {
+  term_grid* g = r.g;
+  const console_state& c = r.c;
   int cells = shown_rows(*g) * screen_cols;
   int last = cells - 1;
-  bool last_skipped = caps.last_cell_scrolls && g->rows == shown_rows(*g) && g->cols == screen_cols;
+  bool last_skipped =
+      r.caps.last_cell_scrolls && g->rows == shown_rows(*g) && g->cols == screen_cols;
   int cursor = -1;
   if (c.row >= 0 && c.row < shown_rows(*g) && c.col >= 0 && c.col < screen_cols - 1)
     cursor = c.row * screen_cols + c.col;
@@ -136,10 +150,10 @@ void render_cells(term_grid* g, const console_state& c, const term_caps& caps, g
       cursor_due = true;
       continue;
     }
-    send_cell(g, c, caps, mode, i, commit, p, out);
+    send_cell(r, i);
   }
-  if (cursor_due) send_cell(g, c, caps, mode, cursor, commit, p, out);
-  if (commit) g->front_known = true;
+  if (cursor_due) send_cell(r, cursor);
+  if (r.commit) g->front_known = true;
 }
 
 int changed_cells(const term_grid& g, const console_state& c) {
@@ -163,52 +177,52 @@ int common_blank_attr(const console_state& c) {
 
 // Erases the whole terminal to blanks in attr; then only the other cells need sending. Without
 // commit the front buffer is left as it was.
-void render_erase(term_grid* g, const console_state& c, const term_caps& caps, int attr,
-                  bool commit, pen* p, std::string* out) {
-  lines_off(caps, p, out);
-  int look = look_of(caps, c, attr);
-  put_attr(out, caps, p->attr, look);
-  p->attr = look;
-  put_clear(out, caps, g->rows, g->cols);
-  p->row = p->col = 0;
-  if (!commit) return;
-  std::fill(g->front, g->front + screen_cells, screen_cell{' ', static_cast<unsigned char>(attr)});
-  g->front_known = true;
+void render_erase(const render& r, int attr) {
+  lines_off(r.caps, r.p, r.out);
+  int look = look_of(r.caps, r.c, attr);
+  put_attr(r.out, r.caps, r.p->attr, look);
+  r.p->attr = look;
+  put_clear(r.out, r.caps, r.g->rows, r.g->cols);
+  r.p->row = r.p->col = 0;
+  if (!r.commit) return;
+  std::fill(r.g->front, r.g->front + screen_cells,
+            screen_cell{' ', static_cast<unsigned char>(attr)});
+  r.g->front_known = true;
   // The erase also covered the area beyond the grid.
-  g->border = border_look(caps, c) == look ? c.border : -1;
+  r.g->border = border_look(r.caps, r.c) == look ? r.c.border : -1;
 }
 
 // The changed cells, after an erase when that comes out shorter. The two are priced first,
 // without a copy of the front buffer, then the shorter is rendered for good.
-void render_grid(term_grid* g, const console_state& c, const term_caps& caps, glyph_mode mode,
-                 pen* p, std::string* out) {
-  int attr = common_blank_attr(c);
+void render_grid(const render& r) {
+  int attr = common_blank_attr(r.c);
   int changed = 0;
-  if (!erase_shows(caps, look_of(caps, c, attr)) || !can_erase_screen(caps) ||
-      (changed = changed_cells(*g, c)) <= erase_trial_cells) {
-    render_cells(g, c, caps, mode, nullptr, true, p, out);
+  if (!erase_shows(r.caps, look_of(r.caps, r.c, attr)) || !can_erase_screen(r.caps) ||
+      (changed = changed_cells(*r.g, r.c)) <= erase_trial_cells) {
+    render_cells(r, nullptr);
     return;
   }
   bool erase = true;
-  if (g->front_known) {
+  if (r.g->front_known) {
     const screen_cell blank{' ', static_cast<unsigned char>(attr)};
-    pen erased_pen = *p;
+    pen erased_pen = *r.p;
     std::string erased_out;
-    render_erase(g, c, caps, attr, false, &erased_pen, &erased_out);
-    render_cells(g, c, caps, mode, &blank, false, &erased_pen, &erased_out);
+    const render erased{r.g, r.c, r.caps, r.mode, false, &erased_pen, &erased_out};
+    render_erase(erased, attr);
+    render_cells(erased, &blank);
     // Over a known screen the plain diff may still be shorter, but each changed cell (all but a
     // bottom-right one that is skipped) costs it at least a byte: with more of them than the
     // erase took bytes it cannot be, and is not priced (a blank screen after the menu, say).
     if (changed - 1 <= static_cast<int>(erased_out.size())) {
-      pen diffed_pen = *p;
+      pen diffed_pen = *r.p;
       std::string diffed_out;
-      render_cells(g, c, caps, mode, nullptr, false, &diffed_pen, &diffed_out);
+      render_cells({r.g, r.c, r.caps, r.mode, false, &diffed_pen, &diffed_out}, nullptr);
       erase = diffed_out.size() > erased_out.size();
     }
   }
   // Over an unknown screen there is nothing to diff against: the erase it is.
-  if (erase) render_erase(g, c, caps, attr, true, p, out);
-  render_cells(g, c, caps, mode, nullptr, true, p, out);
+  if (erase) render_erase(r, attr);
+  render_cells(r, nullptr);
 }
 
 // Blanks a stretch of a row in the current colours.
@@ -221,8 +235,12 @@ void put_blanks(term_grid* g, const term_caps& caps, int row, int col, int count
 }
 
 // The PC showed the border colour around the text area; the rest of a larger window stands in.
-void render_border(term_grid* g, const console_state& c, const term_caps& caps, pen* p,
-                   std::string* out) {
+void render_border(const render& r) {
+  term_grid* g = r.g;
+  const console_state& c = r.c;
+  const term_caps& caps = r.caps;
+  pen* p = r.p;
+  std::string* out = r.out;
   if (g->rows <= screen_rows && g->cols == screen_cols) return;
   if (g->border == c.border) return;
   lines_off(caps, p, out);
@@ -231,12 +249,12 @@ void render_border(term_grid* g, const console_state& c, const term_caps& caps, 
   p->attr = look;
   bool erase = erase_shows(caps, look) && !caps.el.empty() && !caps.ed.empty();
   if (g->cols > screen_cols) {
-    for (int r = 0; r < shown_rows(*g); ++r) {
+    for (int row = 0; row < shown_rows(*g); ++row) {
       if (!erase) {
-        put_blanks(g, caps, r, screen_cols, g->cols - screen_cols, out);
+        put_blanks(g, caps, row, screen_cols, g->cols - screen_cols, out);
         continue;
       }
-      put_move(out, caps, r, screen_cols);
+      put_move(out, caps, row, screen_cols);
       put_cap(out, caps.el);
     }
   }
@@ -244,7 +262,7 @@ void render_border(term_grid* g, const console_state& c, const term_caps& caps, 
     put_move(out, caps, screen_rows, 0);
     put_cap(out, caps.ed);
   } else {
-    for (int r = screen_rows; r < g->rows; ++r) put_blanks(g, caps, r, 0, g->cols, out);
+    for (int row = screen_rows; row < g->rows; ++row) put_blanks(g, caps, row, 0, g->cols, out);
   }
   p->row = p->col = -1;
   g->border = c.border;
@@ -280,11 +298,11 @@ void grid_render(term_grid* g, const console_state& c, const term_caps& caps, gl
   p.row = g->cursor_row;
   p.col = g->cursor_col;
   p.attr = g->attr;
-  render_grid(g, c, caps, mode, &p, out);
-  render_border(g, c, caps, &p, out);
+  const render r{g, c, caps, mode, true, &p, out};
+  render_grid(r);
+  render_border(r);
   // The console cursor may sit just past the grid after a write that ran to the end.
-  move_to(c, caps, mode, std::clamp(c.row, 0, shown_rows(*g) - 1),
-          std::clamp(c.col, 0, screen_cols - 1), &p, out);
+  move_to(r, std::clamp(c.row, 0, shown_rows(*g) - 1), std::clamp(c.col, 0, screen_cols - 1));
   lines_off(caps, &p, out);
   g->attr = p.attr;
   g->cursor_row = p.row;

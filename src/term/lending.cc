@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "term/caps_output.h"
 #include "term/mouse_mode.h"
 
 void lend_open(lend_state* h, int in_fd, int out_fd, const term_caps& caps) {

@@ -1,6 +1,8 @@
 // Which terminals get click reports, and the strings that turn them on and off.
 #include "term/mouse_mode.h"
 
+#include "term/caps_output.h"
+
 #include <algorithm>
 #include <cstring>
 

@@ -22,16 +22,16 @@ struct resize_and_stop_state {
   bool background_ignored = false;  // they are ignored for a program, saved_ttin/ttou valid
 };
 
-resize_and_stop_state rs;
+resize_and_stop_state signal_record;
 
 void on_winch(int) {
-  rs.resized = 1;
+  signal_record.resized = 1;
 }
 void on_tstp(int) {
-  rs.stop_asked = 1;
+  signal_record.stop_asked = 1;
 }
 void on_cont(int) {
-  rs.continued = 1;
+  signal_record.continued = 1;
 }
 
 void handle(int sig, void (*fn)(int), struct sigaction* old) {
@@ -50,36 +50,36 @@ int take(volatile sig_atomic_t* flag) {
 
 // SIGTTIN and SIGTTOU as they were before the program ran.
 void put_back_background_signals() {
-  if (!rs.background_ignored) return;
-  sigaction(SIGTTIN, &rs.saved_ttin, nullptr);
-  sigaction(SIGTTOU, &rs.saved_ttou, nullptr);
-  rs.background_ignored = false;
+  if (!signal_record.background_ignored) return;
+  sigaction(SIGTTIN, &signal_record.saved_ttin, nullptr);
+  sigaction(SIGTTOU, &signal_record.saved_ttou, nullptr);
+  signal_record.background_ignored = false;
 }
 
 }  // namespace
 
 void term_signals_reset() {
   term_signals_restore();
-  rs.resized = 0;
-  rs.stop_asked = 0;
-  rs.continued = 0;
+  signal_record.resized = 0;
+  signal_record.stop_asked = 0;
+  signal_record.continued = 0;
 }
 
 void term_signals_install() {
   put_back_background_signals();
-  handle(SIGWINCH, on_winch, rs.saved ? nullptr : &rs.saved_winch);
-  handle(SIGTSTP, on_tstp, rs.saved ? nullptr : &rs.saved_tstp);
-  handle(SIGCONT, on_cont, rs.saved ? nullptr : &rs.saved_cont);
-  rs.saved = true;
+  handle(SIGWINCH, on_winch, signal_record.saved ? nullptr : &signal_record.saved_winch);
+  handle(SIGTSTP, on_tstp, signal_record.saved ? nullptr : &signal_record.saved_tstp);
+  handle(SIGCONT, on_cont, signal_record.saved ? nullptr : &signal_record.saved_cont);
+  signal_record.saved = true;
 }
 
 void term_signals_restore() {
   put_back_background_signals();
-  if (!rs.saved) return;
-  sigaction(SIGWINCH, &rs.saved_winch, nullptr);
-  sigaction(SIGTSTP, &rs.saved_tstp, nullptr);
-  sigaction(SIGCONT, &rs.saved_cont, nullptr);
-  rs.saved = false;
+  if (!signal_record.saved) return;
+  sigaction(SIGWINCH, &signal_record.saved_winch, nullptr);
+  sigaction(SIGTSTP, &signal_record.saved_tstp, nullptr);
+  sigaction(SIGCONT, &signal_record.saved_cont, nullptr);
+  signal_record.saved = false;
 }
 
 void term_signals_ignore_stop() {
@@ -87,27 +87,27 @@ void term_signals_ignore_stop() {
   // A program that reads or sets the terminal while another group holds it stops with its
   // whole group: the shell, which does neither while the program runs, stays out of that stop
   // and takes the terminal back for the program once the other group is gone.
-  if (rs.background_ignored) return;
+  if (signal_record.background_ignored) return;
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  sigaction(SIGTTIN, &ignore, &rs.saved_ttin);
-  sigaction(SIGTTOU, &ignore, &rs.saved_ttou);
-  rs.background_ignored = true;
+  sigaction(SIGTTIN, &ignore, &signal_record.saved_ttin);
+  sigaction(SIGTTOU, &ignore, &signal_record.saved_ttou);
+  signal_record.background_ignored = true;
 }
 
 int term_take_resize() {
-  return take(&rs.resized);
+  return take(&signal_record.resized);
 }
 int term_take_stop() {
-  return take(&rs.stop_asked);
+  return take(&signal_record.stop_asked);
 }
 int term_take_continue() {
-  return take(&rs.continued);
+  return take(&signal_record.continued);
 }
 
 int term_events_pending() {
-  return rs.resized || rs.stop_asked || rs.continued;
+  return signal_record.resized || signal_record.stop_asked || signal_record.continued;
 }
 
 void term_signals_add(sigset_t* set) {
@@ -128,9 +128,9 @@ void term_stop_group(int sig) {
   kill(0, sig);
   sigprocmask(SIG_SETMASK, &was, nullptr);
   sigaction(sig, &old, nullptr);
-  rs.continued = 0;  // this resumption is handled by the caller
+  signal_record.continued = 0;  // this resumption is handled by the caller
 }
 
 void term_forget_continue() {
-  rs.continued = 0;
+  signal_record.continued = 0;
 }

@@ -16,6 +16,8 @@
 #include "platform/console.h"
 #include "platform/exit_signal.h"
 #include "platform/write_all.h"
+#include "term/caps_output.h"
+#include "term/codeset.h"
 #include "term/resize_and_stop.h"
 #include "term/terminal_state.h"
 
@@ -100,9 +102,17 @@ void blank_screen() {
   tty.grid.attr = attr_default;
 }
 
-const console_backend terminal_backend = {term_read_key,    term_beep,  term_flush,
-                                          term_key_waiting, term_pace,  term_release,
-                                          term_reclaim,     term_close, term_program_stopped};
+const console_backend terminal_backend = {
+    .read_key = term_read_key,
+    .beep = term_beep,
+    .flush = term_flush,
+    .key_waiting = term_key_waiting,
+    .pace = term_pace,
+    .release = term_release,
+    .reclaim = term_reclaim,
+    .close = term_close,
+    .program_stopped = term_program_stopped,
+};
 
 // Bytes typed before the take-over, still queued on the terminal.
 size_t typed_ahead(int fd) {
@@ -133,7 +143,6 @@ void term_close(bool blank) {
   foreground_close(tty.fg);
   term_signals_restore();
   set_crash_restore(nullptr);
-  term_caps_unload();
   tty.open = false;
   if (console_grid().backend == &terminal_backend) console_use(nullptr);
 }
@@ -164,7 +173,6 @@ int terminal_open_fds(int in_fd, int out_fd, std::string* error) {
   // both are refused before anything is sent.
   int loaded = term_caps_load(&tty.caps);
   if (loaded == caps_no_cursor || loaded == caps_hardcopy) {
-    term_caps_unload();
     *error = std::string("the terminal (TERM=") + getenv("TERM") +
              (loaded == caps_hardcopy ? ") is a printing terminal" : ") cannot place the cursor");
     return -1;
@@ -182,7 +190,6 @@ int terminal_open_fds(int in_fd, int out_fd, std::string* error) {
   if (raw_enter(raw_keys) != 0) {
     *error = std::string("cannot set the terminal modes: ") + std::strerror(errno);
     foreground_close(tty.fg);
-    term_caps_unload();
     return -1;
   }
   crash_restore_prepare();

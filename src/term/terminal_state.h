@@ -1,6 +1,7 @@
 // The terminal backend's record and the pieces its files share: one terminal per process,
-// driven from terminal.cc (open, close, output), raw_mode.cc, key_wait.cc, suspend.cc,
-// lend_to_child.cc, crash_restore.cc and codeset.cc. Only the term room includes this.
+// driven from terminal.cc (open, close, output) and the tty_ files, one job each: tty_raw_mode,
+// tty_key_wait, tty_suspend, tty_lend_to_child, tty_crash_restore. Only the term room includes
+// this; every other term file is pure and takes what it works on as a parameter.
 #pragma once
 #include <termios.h>
 
@@ -59,26 +60,23 @@ std::string terminal_plain_state();
 // Click reports off (always: also when we did not turn them on); 1 when they were on.
 int terminal_mouse_off(bool always = false);
 
-// raw_mode.cc: 0, or -1 with errno set; both safe to call twice, and raw_enter to change kind.
+// tty_raw_mode.cc: 0, or -1 with errno set; both safe to call twice, and raw_enter to change kind.
 int raw_enter(raw_kind kind = raw_keys);
 void raw_leave();
 
-// suspend.cc: stopping on Ctrl+Z and coming back, and what the signal handlers recorded.
+// tty_suspend.cc: stopping on Ctrl+Z and coming back, and what the signal handlers recorded.
 void terminal_suspend();
 void terminal_service_events();
 // The backend's answer to a program stopped on the terminal's request (Ctrl+Z, or a read from
 // the background): the job stopped with it, or the group holding the terminal waited out.
 void term_program_stopped();
 
-// key_wait.cc: waits up to usec (-1: without end) for input and takes what is there. Returns 1
+// tty_key_wait.cc: waits up to usec (-1: without end) for input and takes what is there. Returns 1
 // when bytes came, 0 on time-out or end of input, -1 when a signal interrupted the wait.
 int terminal_pull(int64_t usec);
 
-// crash_restore.cc: what a crash handler writes, set up once the terminal is taken.
+// tty_crash_restore.cc: what a crash handler writes, set up once the terminal is taken.
 void crash_restore_prepare();
-
-// codeset.cc: whether the environment's locale is UTF-8.
-bool codeset_is_utf8();
 
 // The backend's operations (console_backend), each in the file of its job.
 int term_read_key();

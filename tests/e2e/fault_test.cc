@@ -83,12 +83,9 @@ TEST_F(Fault, TerminatingSignalsAtEveryStageEndTheShellByThatSignal) {
     SCOPED_TRACE(testing::Message()
                  << "signal " << c.sig << " at stage " << c.where << " sent " << c.how);
     unlink(log_path.c_str());
-    if (c.how == blocked_by_parent) {
-      start(options({"menu.asc"},
-                    {std::string(test_programs_dir) + "/signals_blocked", std::to_string(c.sig)}));
-    } else {
-      start();
-    }
+    pty_options o = options();
+    if (c.how == blocked_by_parent) o.blocked = {c.sig};
+    start(o);
     ASSERT_TRUE(reach(this, c.where)) << pty_screen(&s) << log();
     ASSERT_EQ(1u, exchange_files().size());
     if (c.how == by_sigqueue) {
@@ -225,6 +222,25 @@ TEST_F(Fault, EveryEndingSignalWhileAChildRunsIsPassedOnFirst) {
     if (std::string(c.op) == "trap") {
       EXPECT_NE(std::string::npos, log().find("a: got-" + number + "\n")) << log();
     }
+  }
+}
+
+// A parent may start the shell with signals blocked; while a child runs the shell waits for the
+// ending ones all the same, tells the child and ends by them.
+TEST_F(Fault, EndingSignalsBlockedByTheParentStillReachTheWaitForAChild) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(sig);
+    unlink(log_path.c_str());
+    std::string number = std::to_string(sig);
+    write_menu(three_items, "a 1 0 trap " + number + "\n");
+    pty_options o = options();
+    o.blocked = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+    start(o);
+    ASSERT_TRUE(reach(this, in_child)) << pty_screen(&s) << log();
+    kill(s.pid, sig);
+    ASSERT_TRUE(pty_wait_exit(&s, 10000)) << "the signal never reached the wait";
+    expect_ended_by(sig);
+    EXPECT_NE(std::string::npos, log().find("a: got-" + number + "\n")) << log();
   }
 }
 

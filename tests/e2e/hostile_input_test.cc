@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "clean_shell.h"
 #include "menu/menu_file.h"
 #include "menu/menu_item.h"
 #include "menu_text.h"

@@ -134,10 +134,10 @@ TEST_F(WayOut, EveryWayOutLeavesTheScreenBlankWithTheCursorHome) {
 // the area around the grid included.
 TEST_F(WayOut, ChosenItemFindsABlankScreen) {
   write_menu(menu, "a 1 0 readline\n");
-  for (int rows : {30, 24}) {
-    SCOPED_TRACE(rows);
+  for (int height : {30, 24}) {
+    SCOPED_TRACE(height);
     unlink(log_path.c_str());
-    start_sized(rows, rows == 24 ? 80 : 100);
+    start_sized(height, height == 24 ? 80 : 100);
     ASSERT_TRUE(shell_ready(false)) << pty_screen(&s);
     pty_send(&s, "\r");
     ASSERT_TRUE(wait_log("a [-e0"));

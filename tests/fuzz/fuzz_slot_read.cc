@@ -16,6 +16,7 @@
 #include "chain/runner.h"
 #include "chain/slot_file.h"
 #include "chain/slot_format.h"
+#include "platform/coding.h"
 #include "platform/dos.h"
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
@@ -93,7 +94,7 @@ void check_request(const std::string& path, const std::string& file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
-  int n = static_cast<int16_t>(data[0] | data[1] << 8);
+  int n = decode_s16(data);
   bool real = data[3] & 0x80;
   int max = static_cast<int16_t>(data[2] | (real ? data[3] & 0x7F : data[3]) << 8);
   std::string file(reinterpret_cast<const char*>(data) + 4, size - 4);

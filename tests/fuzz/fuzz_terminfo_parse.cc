@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "term/terminfo_file.h"
-#include "term/terminfo_format.h"
-#include "term/terminfo_names.h"
+#include "terminfo/terminfo_file.h"
+#include "terminfo/terminfo_format.h"
+#include "terminfo/terminfo_names.h"
 
 namespace {
 

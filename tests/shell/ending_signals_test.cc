@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "menu_text.h"
+#include "clean_shell.h"
 #include "platform/exit_signal.h"
 #include "platform/spawn.h"
 #include "process_run.h"

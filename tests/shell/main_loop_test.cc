@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "clean_shell.h"
 #include "menu_text.h"
 #include "platform/keys.h"
 #include "screen/banner.h"

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "clean_shell.h"
 #include "menu_text.h"
 #include "process_run.h"
 #include "shell/exchange_file.h"

@@ -2,15 +2,7 @@
 #include "menu_text.h"
 
 #include "menu/menu_file.h"
-#include "shell/shell_state.h"
-#include "test_console.h"
 #include "test_dos.h"
-
-void start_clean_shell() {
-  shell_state_reset();
-  test_dos_start();
-  test_console_start();
-}
 
 int load_menu_text(const std::string& text, menu_file* out) {
   test_dos.files["/vurudoza.asc"] = text;

@@ -1,12 +1,8 @@
-// Menus from text for tests: a clean shell on the in-memory services, a menu file's text loaded
-// into a ring, and the ring read back.
+// Menus from text for tests: a menu file's text loaded into a ring, and the ring read back.
 #pragma once
 #include <string>
 
 #include "menu/menu_file.h"
-
-// Resets shell_state and installs the in-memory DOS services and the test console.
-void start_clean_shell();
 
 // Loads a menu whose file holds text, through the in-memory DOS services; returns
 // menu_file_load's result. The caller releases the ring.

@@ -71,6 +71,7 @@ std::vector<std::string> child_environment(const std::vector<std::string>& overr
   // The test runner may have left signals blocked or ignored; the child starts clean.
   sigset_t none;
   sigemptyset(&none);
+  for (int sig : o.blocked) sigaddset(&none, sig);
   sigprocmask(SIG_SETMASK, &none, nullptr);
   for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
   execve(o.program.c_str(), argv.data(), envp.data());

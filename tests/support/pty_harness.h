@@ -33,6 +33,7 @@ struct pty_options {
   std::string cwd;                // working directory of the child; empty keeps ours
   int rows = 25;                  // size of the pseudo-terminal
   int cols = 80;
+  std::vector<int> blocked;  // signals the child starts with blocked, as a parent may leave
 };
 
 // One program in one pseudo-terminal. The child's environment is PATH, HOME and the sanitizer

@@ -1,6 +1,7 @@
 // What the shell takes from real terminfo entries, and the strings it builds from them: looks
 // without colour, the way back to the default colours, and a blank screen without clear.
 #include "term/caps.h"
+#include "term/caps_output.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -170,7 +171,6 @@ TEST(TermCaps, EntriesAsLoaded) {
         EXPECT_EQ(c.right3, out);
       }
     }
-    term_caps_unload();
   }
 }
 
@@ -179,7 +179,6 @@ TEST(TermCaps, PercentEscapesAreWorkedOut) {
   term_caps caps;
   ASSERT_EQ(caps_loaded, term_caps_load(&caps));
   EXPECT_EQ("\x1b%", sent(caps.smacs));
-  term_caps_unload();
 }
 
 // Without colour the colours the screen was cleared in are plain and any other stands out; where
@@ -284,4 +283,75 @@ TEST(TermCaps, ClearWithWhatTheEntryHas) {
     EXPECT_EQ(0, col);
     EXPECT_EQ(!c.clear && !c.ed, !can_erase_screen(caps));
   }
+}
+
+TEST(TermCaps, PaddingIsDroppedAndUnknownTerminalFails) {
+  std::string out;
+  put_cap(&out, "\x1b[m$<2>\x0f");
+  EXPECT_EQ("\x1b[m\x0f", out);
+  const char* was = getenv("TERM");
+  std::string saved = was ? was : "";
+  setenv("TERM", "no-such-terminal-anywhere", 1);
+  term_caps caps;
+  EXPECT_EQ(caps_unknown, term_caps_load(&caps));
+  unsetenv("TERM");
+  EXPECT_EQ(caps_unknown, term_caps_load(&caps));
+  setenv("TERM", "dumb", 1);
+  EXPECT_EQ(caps_no_cursor, term_caps_load(&caps));
+  if (was) {
+    setenv("TERM", saved.c_str(), 1);
+  } else {
+    unsetenv("TERM");
+  }
+}
+
+// Cursor moves come out as the terminal's own strings spell them, whether formatted directly
+// (the ANSI form) or by terminfo (anything else, padding dropped).
+TEST(TermCaps, CursorMovesAsTheTerminalSpellsThem) {
+  struct move_case {
+    const char* term;
+    bool direct;
+    int row, col, right;
+    const char* move;
+    const char* moved_right;
+  };
+  const move_case cases[] = {
+      {"xterm", true, 0, 0, 1, "\x1b[1;1H", "\x1b[1C"},
+      {"xterm", true, 24, 79, 12, "\x1b[25;80H", "\x1b[12C"},
+      {"xterm", true, 9, 10, 100, "\x1b[10;11H", "\x1b[100C"},
+      {"vt100", false, 2, 3, 7, "\x1b[3;4H", "\x1b[7C"},
+      // Without cuf, cuf1 again and again: never the ANSI string the entry lacks.
+      {"vt52", false, 24, 79, 3, "\x1bY8o",
+       "\x1b"
+       "C\x1b"
+       "C\x1b"
+       "C"},
+      {"hp2621", false, 2, 3, 2, "\x1b&a3c2Y",
+       "\x1b"
+       "C\x1b"
+       "C"},
+      {"adm3a", false, 0, 1, 2, "\x1b= !", "\f\f"},
+  };
+  const char* was = getenv("TERM");
+  std::string saved = was ? was : "";
+  for (const move_case& m : cases) {
+    SCOPED_TRACE(testing::Message() << m.term << " " << m.row << "," << m.col);
+    setenv("TERM", m.term, 1);
+    term_caps caps;
+    ASSERT_EQ(0, term_caps_load(&caps));
+    EXPECT_EQ(m.direct, caps.cup_ansi);
+    std::string move, right;
+    put_move(&move, caps, m.row, m.col);
+    put_right(&right, caps, m.right);
+    EXPECT_EQ(m.move, move);
+    EXPECT_EQ(m.moved_right, right);
+  }
+  term_caps builtin = term_caps_ansi();
+  std::string move;
+  put_move(&move, builtin, 24, 79);
+  EXPECT_EQ("\x1b[25;80H", move);
+  if (was)
+    setenv("TERM", saved.c_str(), 1);
+  else
+    unsetenv("TERM");
 }

@@ -9,6 +9,7 @@
 #include "grid_fixture.h"
 #include "platform/cp437.h"
 #include "pty_harness.h"
+#include "term/caps_output.h"
 
 namespace {
 
@@ -162,7 +163,6 @@ TEST_F(TermGrid, SixteenColourTerminalUsesBrightColoursNotBold) {
   EXPECT_EQ(std::string::npos, out.find("\x1b[1m"));
   for (int attr = 0; attr < 0x80; ++attr)
     EXPECT_EQ(attr, pty_attr(&screen, attr / 80, attr % 80)) << std::hex << attr;
-  term_caps_unload();
 }
 
 // After a write to the last column the terminal may have wrapped or be waiting to: the cursor is
@@ -271,77 +271,4 @@ TEST_F(TermGrid, LineDrawingSetDrawsTheBox) {
   flush(glyph_ascii);
   EXPECT_EQ("+=+", pty_row(&screen, 2).substr(46, 3));
   EXPECT_EQ("|A|", pty_row(&screen, 3).substr(46, 3));
-}
-
-TEST(TermCaps, PaddingIsDroppedAndUnknownTerminalFails) {
-  std::string out;
-  put_cap(&out, "\x1b[m$<2>\x0f");
-  EXPECT_EQ("\x1b[m\x0f", out);
-  const char* was = getenv("TERM");
-  std::string saved = was ? was : "";
-  setenv("TERM", "no-such-terminal-anywhere", 1);
-  term_caps caps;
-  EXPECT_EQ(caps_unknown, term_caps_load(&caps));
-  unsetenv("TERM");
-  EXPECT_EQ(caps_unknown, term_caps_load(&caps));
-  setenv("TERM", "dumb", 1);
-  EXPECT_EQ(caps_no_cursor, term_caps_load(&caps));
-  term_caps_unload();
-  if (was) {
-    setenv("TERM", saved.c_str(), 1);
-  } else {
-    unsetenv("TERM");
-  }
-}
-
-// Cursor moves come out as the terminal's own strings spell them, whether formatted directly
-// (the ANSI form) or by terminfo (anything else, padding dropped).
-TEST(TermCaps, CursorMovesAsTheTerminalSpellsThem) {
-  struct move_case {
-    const char* term;
-    bool direct;
-    int row, col, right;
-    const char* move;
-    const char* moved_right;
-  };
-  const move_case cases[] = {
-      {"xterm", true, 0, 0, 1, "\x1b[1;1H", "\x1b[1C"},
-      {"xterm", true, 24, 79, 12, "\x1b[25;80H", "\x1b[12C"},
-      {"xterm", true, 9, 10, 100, "\x1b[10;11H", "\x1b[100C"},
-      {"vt100", false, 2, 3, 7, "\x1b[3;4H", "\x1b[7C"},
-      // Without cuf, cuf1 again and again: never the ANSI string the entry lacks.
-      {"vt52", false, 24, 79, 3, "\x1bY8o",
-       "\x1b"
-       "C\x1b"
-       "C\x1b"
-       "C"},
-      {"hp2621", false, 2, 3, 2, "\x1b&a3c2Y",
-       "\x1b"
-       "C\x1b"
-       "C"},
-      {"adm3a", false, 0, 1, 2, "\x1b= !", "\f\f"},
-  };
-  const char* was = getenv("TERM");
-  std::string saved = was ? was : "";
-  for (const move_case& m : cases) {
-    SCOPED_TRACE(testing::Message() << m.term << " " << m.row << "," << m.col);
-    setenv("TERM", m.term, 1);
-    term_caps caps;
-    ASSERT_EQ(0, term_caps_load(&caps));
-    EXPECT_EQ(m.direct, caps.cup_ansi);
-    std::string move, right;
-    put_move(&move, caps, m.row, m.col);
-    put_right(&right, caps, m.right);
-    EXPECT_EQ(m.move, move);
-    EXPECT_EQ(m.moved_right, right);
-    term_caps_unload();
-  }
-  term_caps builtin = term_caps_ansi();
-  std::string move;
-  put_move(&move, builtin, 24, 79);
-  EXPECT_EQ("\x1b[25;80H", move);
-  if (was)
-    setenv("TERM", saved.c_str(), 1);
-  else
-    unsetenv("TERM");
 }

@@ -20,10 +20,29 @@
 //             string values, then the names, whose offsets count from the end of the values
 //
 // A negative number or string offset is a capability the entry lacks (-1) or cancels (-2).
+// The 16-bit fields of the header, in order: the field's offset is twice its number.
+enum terminfo_header_field {
+  header_magic,
+  header_names_size,
+  header_flag_count,
+  header_number_count,
+  header_string_count,
+  header_table_size,
+  header_fields
+};
+// Those of the extended part's header.
+enum terminfo_extended_field {
+  extended_flag_count,
+  extended_number_count,
+  extended_string_count,
+  extended_table_strings,  // strings in its table: the values, then the names
+  extended_table_size,
+  extended_fields
+};
 constexpr int terminfo_magic_legacy = 0432;
 constexpr int terminfo_magic_wide = 01036;
-constexpr int terminfo_header_size = 12;
-constexpr int terminfo_extended_header_size = 10;
+constexpr int terminfo_header_size = 2 * header_fields;             // 12
+constexpr int terminfo_extended_header_size = 2 * extended_fields;  // 10
 constexpr int terminfo_max_size = 32768;  // the offsets are 16-bit: no entry is longer
 
 // Where one part's capabilities lie in the entry, as offsets from its start.
@@ -44,6 +63,7 @@ struct terminfo_entry {
   terminfo_part extended;     // all zeros when the entry has none
   int extended_names = 0;     // offset of the 16-bit offsets of the extended names
   int extended_names_at = 0;  // where in the extended table the names begin
+  int damage = 0;             // why a refused entry was refused: a terminfo_damage
 };
 
 // What reading an entry gives.
@@ -52,10 +72,27 @@ constexpr int terminfo_missing = -1;  // no such file, or it cannot be opened or
 constexpr int terminfo_damaged = -2;  // not a plain file, or not a whole compiled entry
 const char* terminfo_strerror(int rc);
 
+// Which check a damaged entry failed, in terminfo_entry::damage.
+enum terminfo_damage {
+  damage_none,
+  damage_not_a_file,      // not a plain file
+  damage_too_long,        // more than terminfo_max_size bytes
+  damage_header_cut,      // shorter than the header
+  damage_negative_size,   // a size or count in the header is negative
+  damage_bad_magic,       // neither of the two magic numbers
+  damage_names_cut,       // the names run past the end, or lack their NUL
+  damage_standard_cut,    // the flags, numbers, string offsets or table run past the end
+  damage_extended_cut,    // the extended part's header or sections run past the end
+  damage_extended_names,  // an extended name's offset is negative or outside the table
+};
+// One line for a terminfo_damage, for a checker or a user.
+const char* terminfo_damage_text(int damage);
+
 // Reads the compiled entry in bytes[0..n), copying them into e. A truncated or damaged entry
 // (a bad magic, a size that runs past the end, names without their NUL, more than
-// terminfo_max_size bytes) gives terminfo_damaged and leaves e empty. A string offset outside
-// the table, or a string without its NUL, is a string the entry lacks, as the library reads it.
+// terminfo_max_size bytes) gives terminfo_damaged and leaves e empty but for e->damage. A string
+// offset outside the table, or a string without its NUL, is a string the entry lacks, as the
+// library reads it.
 int terminfo_parse(terminfo_entry* e, const void* bytes, size_t n);
 // Reads the entry in the file at path: terminfo_ok, terminfo_missing (errno says why) or
 // terminfo_damaged. Never blocks on a FIFO or reads a device: only a plain file is read.

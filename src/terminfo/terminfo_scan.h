@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "term/terminfo_format.h"
+#include "terminfo/terminfo_format.h"
 
 // Reads the printf part of an escape, s just past its '%': flags, width, precision and
 // conversion, as in "%:-5.2d". Puts the printf format it stands for in fmt ("%-5.2d"; "%d"

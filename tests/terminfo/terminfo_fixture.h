@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "process_run.h"
-#include "term/terminfo_file.h"
+#include "terminfo/terminfo_file.h"
 
 // A string capability as written: its text, or the absent (-1) or cancelled (-2) marker, or
 // an offset of its own (to point outside the table), or the offset of the table's tail.

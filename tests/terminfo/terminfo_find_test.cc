@@ -1,6 +1,6 @@
 // Where the reader looks for an entry, held against where the terminfo library finds it under
 // the same environment; the layouts, the entries TERMINFO holds, and names that are refused.
-#include "term/terminfo_find.h"
+#include "terminfo/terminfo_find.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

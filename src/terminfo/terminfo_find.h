@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "term/terminfo_file.h"
+#include "terminfo/terminfo_file.h"
 
 // The environment the search follows; nullptr for a variable that is not set.
 struct terminfo_env {

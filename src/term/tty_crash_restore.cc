@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "platform/exit_signal.h"
+
 #include "platform/write_all.h"
+#include "term/caps_output.h"
 #include "term/terminal_state.h"
 
 namespace {

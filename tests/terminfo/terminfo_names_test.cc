@@ -1,5 +1,5 @@
 // The standard capability names are the library's, in its order, and each is found by name.
-#include "term/terminfo_names.h"
+#include "terminfo/terminfo_names.h"
 
 #include <gtest/gtest.h>
 

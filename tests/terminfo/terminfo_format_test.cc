@@ -1,6 +1,6 @@
 // The %-language of parameterised strings, case by case with the bytes written out, and over
 // generated strings, each held against the terminfo library's tiparm.
-#include "term/terminfo_format.h"
+#include "terminfo/terminfo_format.h"
 
 #include <gtest/gtest.h>
 

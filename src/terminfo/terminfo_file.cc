@@ -1,6 +1,6 @@
 // Parses a compiled terminfo entry into the offsets of its parts, and reads capabilities out of
 // it by name. Every field is checked against the bytes left before it is read.
-#include "term/terminfo_file.h"
+#include "terminfo/terminfo_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,19 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "term/terminfo_names.h"
+#include "platform/coding.h"
+#include "terminfo/terminfo_names.h"
 
 namespace {
-
-int decode_s16(const unsigned char* p) {
-  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
-}
-
-int decode_s32(const unsigned char* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 |
-                              static_cast<uint32_t>(p[3]) << 24);
-}
 
 // Steps through the entry's sections, never past its end.
 struct cursor {
@@ -40,7 +31,7 @@ struct cursor {
   void align() { at += at & 1; }
 };
 
-// Reads the five or six 16-bit sizes of a header; false when any is negative.
+// Reads the n 16-bit fields of a header; false when any is negative.
 bool read_sizes(const unsigned char* p, int* sizes, int n) {
   for (int i = 0; i < n; ++i) {
     sizes[i] = decode_s16(p + 2 * i);
@@ -72,19 +63,20 @@ int string_offset(const terminfo_entry& e, const terminfo_part& p, int i) {
 }
 
 // The extended part: its header, its sections, and its names, which must all be there, since
-// without them none of its capabilities can be found.
-bool parse_extended(terminfo_entry* e, cursor* c) {
+// without them none of its capabilities can be found. Returns a terminfo_damage.
+int parse_extended(terminfo_entry* e, cursor* c) {
   const unsigned char* b = e->bytes.data();
   int header = 0;
-  int sizes[5];
-  if (!c->take(terminfo_extended_header_size, &header)) return false;
-  if (!read_sizes(b + header, sizes, 5)) return false;
+  int sizes[extended_fields];
+  if (!c->take(terminfo_extended_header_size, &header)) return damage_extended_cut;
+  if (!read_sizes(b + header, sizes, extended_fields)) return damage_negative_size;
   terminfo_part* x = &e->extended;
-  if (!take_part(c, x, e->number_size, sizes)) return false;
-  size_t name_count = static_cast<size_t>(sizes[0]) + sizes[1] + sizes[2];
-  if (!c->take(name_count * 2, &e->extended_names)) return false;
-  x->table_size = sizes[4];
-  if (!c->take(static_cast<size_t>(x->table_size), &x->table)) return false;
+  if (!take_part(c, x, e->number_size, sizes + extended_flag_count)) return damage_extended_cut;
+  size_t name_count = static_cast<size_t>(sizes[extended_flag_count]) +
+                      sizes[extended_number_count] + sizes[extended_string_count];
+  if (!c->take(name_count * 2, &e->extended_names)) return damage_extended_cut;
+  x->table_size = sizes[extended_table_size];
+  if (!c->take(static_cast<size_t>(x->table_size), &x->table)) return damage_extended_cut;
   // The names follow the last of the values.
   for (int i = 0; i < x->string_count; ++i) {
     const char* s = table_string(*e, x->table, x->table_size, string_offset(*e, *x, i));
@@ -95,42 +87,51 @@ bool parse_extended(terminfo_entry* e, cursor* c) {
   }
   for (size_t i = 0; i < name_count; ++i) {
     int offset = decode_s16(b + e->extended_names + 2 * i);
-    if (offset < 0) return false;
+    if (offset < 0) return damage_extended_names;
     if (table_string(*e, x->table, x->table_size, e->extended_names_at + offset) == nullptr)
-      return false;
+      return damage_extended_names;
   }
-  return true;
+  return damage_none;
 }
 
-// Parses what is in e->bytes.
-bool parse_bytes(terminfo_entry* e) {
+// Parses what is in e->bytes. Returns a terminfo_damage.
+int parse_bytes(terminfo_entry* e) {
   const unsigned char* b = e->bytes.data();
   cursor c{0, e->bytes.size()};
   int header = 0;
-  int sizes[6];
-  if (e->bytes.size() > terminfo_max_size) return false;
-  if (!c.take(terminfo_header_size, &header) || !read_sizes(b, sizes, 6)) return false;
-  if (sizes[0] == terminfo_magic_legacy) {
+  int sizes[header_fields];
+  if (e->bytes.size() > terminfo_max_size) return damage_too_long;
+  if (!c.take(terminfo_header_size, &header)) return damage_header_cut;
+  if (!read_sizes(b, sizes, header_fields)) return damage_negative_size;
+  if (sizes[header_magic] == terminfo_magic_legacy) {
     e->number_size = 2;
-  } else if (sizes[0] == terminfo_magic_wide) {
+  } else if (sizes[header_magic] == terminfo_magic_wide) {
     e->number_size = 4;
   } else {
-    return false;
+    return damage_bad_magic;
   }
-  if (!c.take(static_cast<size_t>(sizes[1]), &e->names)) return false;
-  if (std::memchr(b + e->names, 0, static_cast<size_t>(sizes[1])) == nullptr) return false;
-  if (!take_part(&c, &e->standard, e->number_size, sizes + 2)) return false;
-  e->standard.table_size = sizes[5];
-  if (!c.take(static_cast<size_t>(sizes[5]), &e->standard.table)) return false;
+  const size_t names_size = static_cast<size_t>(sizes[header_names_size]);
+  if (!c.take(names_size, &e->names)) return damage_names_cut;
+  if (std::memchr(b + e->names, 0, names_size) == nullptr) return damage_names_cut;
+  if (!take_part(&c, &e->standard, e->number_size, sizes + header_flag_count))
+    return damage_standard_cut;
+  e->standard.table_size = sizes[header_table_size];
+  if (!c.take(static_cast<size_t>(e->standard.table_size), &e->standard.table))
+    return damage_standard_cut;
   c.align();
   // Bytes after the standard part are the extended part; anything after that is ignored.
-  return c.at >= c.size || parse_extended(e, &c);
+  return c.at >= c.size ? damage_none : parse_extended(e, &c);
+}
+
+int refused(terminfo_entry* e, int damage) {
+  *e = terminfo_entry{};
+  e->damage = damage;
+  return terminfo_damaged;
 }
 
 int parsed(terminfo_entry* e) {
-  if (parse_bytes(e)) return terminfo_ok;
-  *e = terminfo_entry{};
-  return terminfo_damaged;
+  int damage = parse_bytes(e);
+  return damage == damage_none ? terminfo_ok : refused(e, damage);
 }
 
 // The library takes only a byte of 1 as true.
@@ -172,9 +173,35 @@ const char* terminfo_strerror(int rc) {
   return "unknown terminfo error";
 }
 
+const char* terminfo_damage_text(int damage) {
+  switch (damage) {
+    case damage_none:
+      return "whole";
+    case damage_not_a_file:
+      return "not a plain file";
+    case damage_too_long:
+      return "longer than any compiled entry";
+    case damage_header_cut:
+      return "shorter than the header";
+    case damage_negative_size:
+      return "a negative size in a header";
+    case damage_bad_magic:
+      return "not a compiled entry's magic number";
+    case damage_names_cut:
+      return "the names run past the end";
+    case damage_standard_cut:
+      return "the standard capabilities run past the end";
+    case damage_extended_cut:
+      return "the extended capabilities run past the end";
+    case damage_extended_names:
+      return "an extended name lies outside its table";
+  }
+  return "unknown damage";
+}
+
 int terminfo_parse(terminfo_entry* e, const void* bytes, size_t n) {
   *e = terminfo_entry{};
-  if (n > terminfo_max_size) return terminfo_damaged;
+  if (n > terminfo_max_size) return refused(e, damage_too_long);
   const auto* b = static_cast<const unsigned char*>(bytes);
   e->bytes.assign(b, b + n);
   return parsed(e);
@@ -186,10 +213,12 @@ int terminfo_read(terminfo_entry* e, const char* path) {
   if (fd < 0) return terminfo_missing;
   struct stat st;
   int rc = terminfo_ok;
+  int damage = damage_none;
   if (fstat(fd, &st) != 0) {
     rc = terminfo_missing;
   } else if (!S_ISREG(st.st_mode) || st.st_size > terminfo_max_size) {
     rc = terminfo_damaged;
+    damage = S_ISREG(st.st_mode) ? damage_too_long : damage_not_a_file;
   } else {
     e->bytes.resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
@@ -205,6 +234,7 @@ int terminfo_read(terminfo_entry* e, const char* path) {
   int saved = errno;
   close(fd);
   errno = saved;
+  if (rc == terminfo_damaged) return refused(e, damage);
   if (rc != terminfo_ok) {
     *e = terminfo_entry{};
     return rc;

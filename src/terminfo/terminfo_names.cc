@@ -1,5 +1,5 @@
 // The standard capability names, and a search over each list sorted once at compile time.
-#include "term/terminfo_names.h"
+#include "terminfo/terminfo_names.h"
 
 #include <algorithm>
 #include <array>

@@ -7,15 +7,17 @@
 #include <string>
 
 #include "grid_fixture.h"
+
 #include "platform/cp437.h"
 #include "pty_harness.h"
+#include "term/caps_output.h"
 #include "term/grid.h"
 
 namespace {
 
 constexpr char erase_all[] = "\x1b[2J";
 
-struct TermEncode : grid_fixture {
+struct GridFlush : grid_fixture {
   // What a child might leave behind: every cell written in colours we never use.
   void scribble() {
     pty_feed(&screen, "\x1b[m\x1b[H\x1b[45;33m" + std::string(screen_cells - 1, '#') + "\x1b[m");
@@ -67,7 +69,7 @@ struct TermEncode : grid_fixture {
 
 }  // namespace
 
-TEST_F(TermEncode, FreshScreenIsErasedOnlyWhereTheBlanksComeOutRight) {
+TEST_F(GridFlush, FreshScreenIsErasedOnlyWhereTheBlanksComeOutRight) {
   struct {
     bool bce;
     int colours;
@@ -97,7 +99,7 @@ TEST_F(TermEncode, FreshScreenIsErasedOnlyWhereTheBlanksComeOutRight) {
   }
 }
 
-TEST_F(TermEncode, ClearingAKnownFullScreenErasesInsteadOfSendingBlanks) {
+TEST_F(GridFlush, ClearingAKnownFullScreenErasesInsteadOfSendingBlanks) {
   for (int i = 0; i < screen_cells; ++i)
     con.cells[i] = {static_cast<unsigned char>('a' + i % 26), static_cast<unsigned char>(0x1F)};
   flush();
@@ -116,7 +118,7 @@ TEST_F(TermEncode, ClearingAKnownFullScreenErasesInsteadOfSendingBlanks) {
   expect_shows_console();
 }
 
-TEST_F(TermEncode, ManyChangesOnAKnownFullScreenStayADiffWhenThatIsShorter) {
+TEST_F(GridFlush, ManyChangesOnAKnownFullScreenStayADiffWhenThatIsShorter) {
   for (int i = 0; i < screen_cells; ++i)
     con.cells[i] = {static_cast<unsigned char>('a' + i % 26), static_cast<unsigned char>(0x1F)};
   flush();
@@ -130,7 +132,7 @@ TEST_F(TermEncode, ManyChangesOnAKnownFullScreenStayADiffWhenThatIsShorter) {
   expect_shows_console();
 }
 
-TEST_F(TermEncode, GapsBetweenChangesTakeTheCheapestWay) {
+TEST_F(GridFlush, GapsBetweenChangesTakeTheCheapestWay) {
   struct {
     int gap;              // unchanged cells between the two changed ones
     const char* between;  // what is sent between them
@@ -149,7 +151,7 @@ TEST_F(TermEncode, GapsBetweenChangesTakeTheCheapestWay) {
 
 // Without cuf the move right is cuf1 again and again, or the cursor address where that is
 // shorter; without either, the address alone. Never the ANSI move the entry lacks.
-TEST_F(TermEncode, WithoutCufTheGapIsCrossedWithWhatTheEntryHas) {
+TEST_F(GridFlush, WithoutCufTheGapIsCrossedWithWhatTheEntryHas) {
   static const struct {
     const char* name;
     const char* cuf1;
@@ -174,7 +176,7 @@ TEST_F(TermEncode, WithoutCufTheGapIsCrossedWithWhatTheEntryHas) {
   }
 }
 
-TEST_F(TermEncode, GapCellsAreSentAgainOnlyInTheirOwnColours) {
+TEST_F(GridFlush, GapCellsAreSentAgainOnlyInTheirOwnColours) {
   clear(0x1E);
   put(9, 20, "xyz", 0x1E);
   put(9, 30, "hi", 0x70);  // a highlighted stretch
@@ -194,7 +196,7 @@ TEST_F(TermEncode, GapCellsAreSentAgainOnlyInTheirOwnColours) {
   EXPECT_EQ(0x70, pty_attr(&screen, 9, 31));
 }
 
-TEST_F(TermEncode, LargerTerminalWithBceErasesTheBorderArea) {
+TEST_F(GridFlush, LargerTerminalWithBceErasesTheBorderArea) {
   pty_close(&screen);
   screen = pty_session{};
   pty_screen_only(&screen, 30, 100);
@@ -214,7 +216,7 @@ TEST_F(TermEncode, LargerTerminalWithBceErasesTheBorderArea) {
   EXPECT_EQ("", flush());
 }
 
-TEST_F(TermEncode, OneColourChangeIsOneSgrSequence) {
+TEST_F(GridFlush, OneColourChangeIsOneSgrSequence) {
   std::string out;
   put_attr(&out, caps, -1, 0x1E);  // reset, bold, foreground and background
   EXPECT_EQ("\x1b[0;1;33;44m", out);
@@ -230,13 +232,12 @@ TEST_F(TermEncode, OneColourChangeIsOneSgrSequence) {
   out.clear();
   put_attr(&out, xterm, -1, 0x1F);
   EXPECT_EQ(1u, static_cast<size_t>(std::count(out.begin(), out.end(), 'm'))) << out;
-  term_caps_unload();
 }
 
 // Random screens flushed one after another, the way the shell draws: sparse changes, full
 // clears, a child scribbling, on several terminal descriptions. Any wrong move, colour or
 // skipped cell shows up as a cell that reads back wrong.
-TEST_F(TermEncode, RandomFlushesKeepTheScreenExact) {
+TEST_F(GridFlush, RandomFlushesKeepTheScreenExact) {
   const unsigned char glyphs[] = {' ', 0, 'a', '*', 0xCD, 0xBA, 0xC9, 0xDB, 0xB0, 0x82};
   const unsigned char attrs[] = {0x07, 0x1F, 0x1E, 0x70, 0x4F, 0x08, 0x0F, 0x17, 0x71};
   std::mt19937 rng(20240611);
@@ -271,6 +272,5 @@ TEST_F(TermEncode, RandomFlushesKeepTheScreenExact) {
       expect_shows_console(mode);
       if (HasFatalFailure()) break;
     }
-    if (setup == 2) term_caps_unload();
   }
 }

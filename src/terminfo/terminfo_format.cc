@@ -1,12 +1,12 @@
 // The %-language of parameterised terminfo strings: a stack machine that writes the result,
 // following tiparm's reading of odd strings, so that the bytes are always its bytes.
-#include "term/terminfo_format.h"
+#include "terminfo/terminfo_format.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "term/terminfo_scan.h"
+#include "terminfo/terminfo_scan.h"
 
 namespace {
 

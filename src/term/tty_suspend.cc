@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/exit_signal.h"
+
+#include "term/caps_output.h"
 #include "term/foreground.h"
 #include "term/resize_and_stop.h"
 #include "term/terminal_state.h"

@@ -1,5 +1,5 @@
 // The escapes of a parameterised string read ahead of running it, as tiparm reads them.
-#include "term/terminfo_scan.h"
+#include "terminfo/terminfo_scan.h"
 
 #include <cstring>
 

@@ -9,8 +9,10 @@
 #include <initializer_list>
 
 #include "platform/exit_signal.h"
+
 #include "platform/keys.h"
 #include "platform/mouse_report.h"
+#include "term/caps_output.h"
 #include "term/resize_and_stop.h"
 #include "term/terminal_state.h"
 
@@ -24,7 +26,7 @@ int terminal_pull(int64_t usec) {
   // began later: with them blocked, look once more, then let ppoll unblock them atomically.
   sigset_t watched, was;
   sigemptyset(&watched);
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&watched, sig);
+  for (int sig : clean_end_signals) sigaddset(&watched, sig);
   term_signals_add(&watched);
   sigprocmask(SIG_BLOCK, &watched, &was);
   if (pending_exit_signal() || term_events_pending()) {

@@ -1,6 +1,8 @@
 // The terminal lent to a child and taken back: clicks quieted first, the menu colours and a
 // visible cursor for the child, cooked modes; raw again afterwards with the screen unknown.
 #include "platform/console.h"
+
+#include "term/caps_output.h"
 #include "term/foreground.h"
 #include "term/resize_and_stop.h"
 #include "term/terminal_state.h"

@@ -1,6 +1,6 @@
 // The search for a terminal's entry: an entry held in TERMINFO itself, then the directories in
 // the library's order, each in its first-letter and its hexadecimal layout.
-#include "term/terminfo_find.h"
+#include "terminfo/terminfo_find.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

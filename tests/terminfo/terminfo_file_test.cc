@@ -1,6 +1,6 @@
 // The terminfo reader and formatter held against the terminfo library over every entry of the
 // system's database, and the reader on damaged entries and odd values.
-#include "term/terminfo_file.h"
+#include "terminfo/terminfo_file.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "process_run.h"
-#include "term/terminfo_find.h"
-#include "term/terminfo_format.h"
-#include "term/terminfo_names.h"
+#include "terminfo/terminfo_find.h"
+#include "terminfo/terminfo_format.h"
+#include "terminfo/terminfo_names.h"
 #include "terminfo_fixture.h"
 
 // Last: term.h defines a macro for every capability's long name.
@@ -282,29 +282,45 @@ TEST(TerminfoFile, DamagedOrTruncatedEntriesAreRefused) {
   for (size_t n = 0; n < good.size(); ++n) {
     int want = n == standard_end || n == ext ? terminfo_ok : terminfo_damaged;
     ASSERT_EQ(want, terminfo_parse(&e, good.data(), n)) << "cut to " << n;
+    // And says where it was cut: in the header, the standard part or the extended one.
+    if (n < static_cast<size_t>(terminfo_header_size)) {
+      EXPECT_EQ(damage_header_cut, e.damage) << "cut to " << n;
+    } else if (n < standard_end) {
+      EXPECT_TRUE(e.damage == damage_names_cut || e.damage == damage_standard_cut) << n;
+    } else if (n > ext) {
+      EXPECT_EQ(damage_extended_cut, e.damage) << "cut to " << n;
+    } else {
+      EXPECT_EQ(damage_none, e.damage) << "cut to " << n;
+    }
   }
+  // A header field's low byte is at twice its number, its high byte one further.
+  auto field = [](int f) { return static_cast<size_t>(2 * f); };
   static const struct {
     const char* what;
     size_t at;
     int byte;
+    int damage;
   } damage[] = {
-      {"magic 0433", 0, 0x1b},
-      {"magic 01037", 0, 0x1f},
-      {"names size negative", 3, 0x80},
-      {"flag count negative", 5, 0xff},
-      {"string table past the end", 11, 0x7f},
-      {"names without their NUL", 12 + 16, 'x'},
-      {"extended flag count negative", ext + 1, 0x80},
-      {"extended table size past the end", ext + 9, 0x7f},
-      {"extended name offset negative", ext_names + 1, 0xff},
-      {"extended name offset past the table", ext_names, 0xf0},
+      {"magic 0433", field(header_magic), 0x1b, damage_bad_magic},
+      {"magic 01037", field(header_magic), 0x1f, damage_bad_magic},
+      {"names size negative", field(header_names_size) + 1, 0x80, damage_negative_size},
+      {"flag count negative", field(header_flag_count) + 1, 0xff, damage_negative_size},
+      {"string table past the end", field(header_table_size) + 1, 0x7f, damage_standard_cut},
+      {"names without their NUL", terminfo_header_size + 16, 'x', damage_names_cut},
+      {"extended flag count negative", ext + field(extended_flag_count) + 1, 0x80,
+       damage_negative_size},
+      {"extended table size past the end", ext + field(extended_table_size) + 1, 0x7f,
+       damage_extended_cut},
+      {"extended name offset negative", ext_names + 1, 0xff, damage_extended_names},
+      {"extended name offset past the table", ext_names, 0xf0, damage_extended_names},
   };
   for (const auto& d : damage) {
     std::string bytes = good;
     ASSERT_LT(d.at, bytes.size()) << d.what;
     bytes[d.at] = static_cast<char>(d.byte);
     EXPECT_EQ(terminfo_damaged, terminfo_parse(&e, bytes.data(), bytes.size())) << d.what;
-    // A refused entry is left empty: every lookup finds nothing.
+    // A refused entry says why, and is otherwise left empty: every lookup finds nothing.
+    EXPECT_EQ(d.damage, e.damage) << d.what << ": " << terminfo_damage_text(e.damage);
     EXPECT_STREQ("", terminfo_names(e)) << d.what;
     EXPECT_EQ(0, terminfo_flag(e, "am")) << d.what;
     EXPECT_EQ(0, terminfo_extended_count(e, terminfo_string_kind)) << d.what;
@@ -314,6 +330,7 @@ TEST(TerminfoFile, DamagedOrTruncatedEntriesAreRefused) {
   EXPECT_EQ(terminfo_ok, terminfo_parse(&e, longer.data(), longer.size()));
   longer.resize(terminfo_max_size + 1);
   EXPECT_EQ(terminfo_damaged, terminfo_parse(&e, longer.data(), longer.size()));
+  EXPECT_EQ(damage_too_long, e.damage);
 }
 
 TEST(TerminfoFile, OnlyAPlainFileIsRead) {
@@ -323,9 +340,13 @@ TEST(TerminfoFile, OnlyAPlainFileIsRead) {
   EXPECT_EQ(terminfo_missing, terminfo_read(&e, (dir + "/nosuch").c_str()));
   EXPECT_EQ(ENOENT, errno);
   EXPECT_EQ(terminfo_damaged, terminfo_read(&e, dir.c_str()));
+  EXPECT_EQ(damage_not_a_file, e.damage);
   EXPECT_EQ(terminfo_damaged, terminfo_read(&e, "/dev/null"));
+  EXPECT_EQ(damage_not_a_file, e.damage);
   write_file(dir + "/long", std::string(terminfo_max_size + 1, '\0'));
   EXPECT_EQ(terminfo_damaged, terminfo_read(&e, (dir + "/long").c_str()));
+  EXPECT_EQ(damage_too_long, e.damage);
+  EXPECT_STREQ("not a plain file", terminfo_damage_text(damage_not_a_file));
   EXPECT_STREQ("not a compiled terminfo entry", terminfo_strerror(terminfo_damaged));
   remove_tree(dir);
 }
