@@ -63,6 +63,23 @@ struct JobControl : ShellSession {
     return job_stopped(mark);
   }
 
+  // Starts bash, the wrapper in it and the menu, then Alpha's program, which follows plan:
+  // true once the program has the terminal in cooked mode.
+  bool program_running(const wrapper& w, const std::string& plan) {
+    unlink(log_path.c_str());
+    write_menu(menu_text, plan);
+    start_bash();
+    if (!start_menu(w)) return false;
+    pty_send(&s, "\r");
+    return wait_log("a [-e0") && pty_wait_until(&s, [&] { return terminal_cooked(s); });
+  }
+
+  // The shell has ended: bash ends on exit.
+  void exit_bash() {
+    EXPECT_TRUE(run_at_prompt("exit"));
+    EXPECT_TRUE(pty_wait_exit(&s)) << pty_screen(&s);
+  }
+
   // Escape leaves the shell and the wrapper goes on: what it prints after the shell comes after
   // the mark, and then bash's prompt.
   void leave(const wrapper& w, size_t mark) {
@@ -243,8 +260,7 @@ TEST_F(JobControl, EveryWayOutLetsTheWrapperReadItsNextLine) {
     pty_send(&s, "next line\r");
     EXPECT_TRUE(wait_output("read=next line", mark)) << pty_screen(&s);
     EXPECT_EQ(std::string::npos, s.output.find("Stopped", mark)) << pty_screen(&s);
-    EXPECT_TRUE(run_at_prompt("exit"));
-    EXPECT_TRUE(pty_wait_exit(&s)) << pty_screen(&s);
+    exit_bash();
   }
 }
 
@@ -255,12 +271,7 @@ TEST_F(JobControl, StoppedFromOutsideWhileAProgramRunsTheMenuComesBackAfterFg) {
   std::string child = std::string(test_programs_dir) + "/scripted_child";
   for (const wrapper& w : wrappers()) {
     SCOPED_TRACE(w.name);
-    unlink(log_path.c_str());
-    write_menu(menu_text, "a 1 0 trap 10\n");
-    start_bash();
-    ASSERT_TRUE(start_menu(w)) << pty_screen(&s);
-    pty_send(&s, "\r");
-    ASSERT_TRUE(wait_log("a [-e0") && pty_wait_until(&s, [&] { return terminal_cooked(s); }));
+    ASSERT_TRUE(program_running(w, "a 1 0 trap 10\n")) << log() << pty_screen(&s);
     std::vector<pid_t> jobs = process_children(s.pid);
     ASSERT_EQ(1u, jobs.size());
     pid_t program = running_below(child);
@@ -311,12 +322,7 @@ TEST_F(JobControl, StartedInTheBackgroundTakesTheTerminalOnlyAtFg) {
 TEST_F(JobControl, CtrlZAfterATerminatingSignalStopsNothing) {
   for (const wrapper& w : wrappers()) {
     SCOPED_TRACE(w.name);
-    unlink(log_path.c_str());
-    write_menu(menu_text, "a 1 0 ignore 15\n");
-    start_bash();
-    ASSERT_TRUE(start_menu(w)) << pty_screen(&s);
-    pty_send(&s, "\r");
-    ASSERT_TRUE(wait_log("a [-e0") && pty_wait_until(&s, [&] { return terminal_cooked(s); }));
+    ASSERT_TRUE(program_running(w, "a 1 0 ignore 15\n")) << log() << pty_screen(&s);
     pid_t shell = running_below(shell_binary);
     ASSERT_GT(shell, 0);
     size_t mark = s.output.size();
@@ -325,8 +331,7 @@ TEST_F(JobControl, CtrlZAfterATerminatingSignalStopsNothing) {
     ASSERT_TRUE(gone(&s, shell)) << pty_screen(&s);
     ASSERT_TRUE(pty_wait_until(&s, [&] { return s.output.ends_with("$ "); })) << pty_screen(&s);
     EXPECT_EQ(std::string::npos, s.output.find("Stopped", mark)) << pty_screen(&s);
-    EXPECT_TRUE(run_at_prompt("exit"));
-    EXPECT_TRUE(pty_wait_exit(&s)) << pty_screen(&s);
+    exit_bash();
   }
 }
 
@@ -336,13 +341,8 @@ TEST_F(JobControl, AProgramStoppedFromOutsideStopsNothingElse) {
   std::string child = std::string(test_programs_dir) + "/scripted_child";
   for (const wrapper& w : wrappers()) {
     SCOPED_TRACE(w.name);
-    unlink(log_path.c_str());
-    write_menu(menu_text, "a 1 0 readline\n");
-    start_bash();
-    ASSERT_TRUE(start_menu(w)) << pty_screen(&s);
+    ASSERT_TRUE(program_running(w, "a 1 0 readline\n")) << log() << pty_screen(&s);
     size_t mark = s.output.size();
-    pty_send(&s, "\r");
-    ASSERT_TRUE(wait_log("a [-e0") && pty_wait_until(&s, [&] { return terminal_cooked(s); }));
     pid_t shell = running_below(shell_binary), program = running_below(child);
     ASSERT_GT(shell, 0);
     ASSERT_GT(program, 0);
