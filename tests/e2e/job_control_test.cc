@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,13 @@ TEST_F(JobControl, LoginShellNeverStops) {
 
 namespace {
 
+// How many times the process has gone to sleep of its own accord, from /proc; -1 if gone.
+long times_slept(pid_t pid) {
+  std::string status = read_file("/proc/" + std::to_string(pid) + "/status");
+  size_t at = status.find("voluntary_ctxt_switches:");
+  return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 24);
+}
+
 // Until pid has ended (reaped, or a zombie its parent has yet to reap).
 bool gone(pty_session* s, pid_t pid) {
   return pty_wait_until(s, [&] {
@@ -346,13 +354,15 @@ TEST_F(JobControl, AProgramStoppedFromOutsideStopsNothingElse) {
     pid_t shell = running_below(shell_binary), program = running_below(child);
     ASSERT_GT(shell, 0);
     ASSERT_GT(program, 0);
+    // The shell sleeps waiting for the program; once it has woken for the stop, seen it and
+    // gone back to sleep, it has slept once more.
+    ASSERT_TRUE(pty_wait_until(&s, [&] { return process_state(shell) == 'S'; }));
+    long slept = times_slept(shell);
     kill(program, SIGSTOP);
-    // The shell has seen the stop (its SIGCHLD taken) and waits again.
     ASSERT_TRUE(pty_wait_until(&s,
                                [&] {
                                  return process_state(program) == 'T' &&
-                                        !signal_pending(shell, SIGCHLD) &&
-                                        process_state(shell) == 'S';
+                                        process_state(shell) == 'S' && times_slept(shell) > slept;
                                }))
         << "shell state " << process_state(shell) << pty_screen(&s);
     kill(program, SIGCONT);
