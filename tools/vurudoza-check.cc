@@ -202,6 +202,33 @@ void note_shared_ids(const check_report& report, std::vector<std::string>* out) 
   }
 }
 
+// Exit statuses programs commonly fail with: 1 and 2 (a failure, a usage error: an ordinary
+// program given the -e word ends with one of them), 126 and 127 (a shell that cannot run a
+// command or cannot find it).
+constexpr int common_failure_statuses[] = {1, 2, 126, 127};
+
+// An item a chain-aware program reaches just by failing: its program runs whenever any of them
+// fails, and a chain-aware one of that id that fails runs again at once, over and over.
+void note_failure_ids(const check_report& report, std::vector<std::string>* out) {
+  bool chain = false;
+  for (const auto& it : report.items) chain = chain || chain_aware(it.id);
+  if (!chain) return;
+  for (const auto& it : report.items) {
+    bool common = false;
+    for (int status : common_failure_statuses) common = common || it.id == status;
+    if (!common) continue;
+    std::string id = std::to_string(it.id);
+    out->push_back(line_prefix(it.line) + "id " + id +
+                   " is a status programs commonly fail with: a chain-aware program that fails "
+                   "with " +
+                   id + " runs this item" +
+                   (chain_aware(it.id) ? ", and this item's own program, failing so, runs again "
+                                         "at once, over and over until Ctrl+C"
+                                       : "") +
+                   "; give it another id");
+  }
+}
+
 // The key a user types for the character a label starts with: its glyph, typed in UTF-8.
 int key_typed_for(unsigned char c) {
   char utf8[4];
@@ -339,7 +366,7 @@ int main(int argc, char** argv) {
   menu_file menu;
   int rc = menu_file_load(name, &menu, on_line, &report, argc == 2);
   if (rc != menu_loaded) {
-    std::fputs(menu_load_error(rc), stderr);
+    std::fputs(rc == menu_cannot_open ? menu.failure.c_str() : menu_load_error(rc), stderr);
     if (rc == menu_not_found) std::fputs(name, stderr);
     // A menu the shell refuses has a fault to mend; one that cannot be had cannot be checked.
     return rc == menu_no_commands ? status_warned : status_cannot_read;
@@ -347,6 +374,7 @@ int main(int argc, char** argv) {
   finish_pieces(&report);
   note_unread_lines(&report);
   note_shared_ids(report, &report.warnings);
+  note_failure_ids(report, &report.warnings);
   note_shared_letters(&report, menu.first);
   note_programs(&report);
   note_colours(menu, report, &report.warnings);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -24,6 +25,14 @@ constexpr char usage_text[] =
     "Runs COMMAND with its arguments as given, then waits for Enter on the terminal;\n"
     "ends with the command's exit status (127 when it cannot be started).\n";
 constexpr char prompt_text[] = "Press Enter to return to the menu ";
+// Inside a chain (a request, or an item reached by another's exit code) the shell sets
+// VURUDOZA_CHAIN=1: what comes after is the chain's next program, not the menu.
+constexpr char chain_prompt_text[] = "Press Enter to go on ";
+
+const char* prompt_for_here() {
+  const char* chain = std::getenv("VURUDOZA_CHAIN");
+  return chain && std::strcmp(chain, "1") == 0 ? chain_prompt_text : prompt_text;
+}
 
 // Set by Ctrl+C at the prompt: it ends the wait like Enter.
 volatile sig_atomic_t interrupted = 0;
@@ -135,7 +144,8 @@ int main(int argc, char** argv) {
   }
   int fd = open_terminal();
   if (fd >= 0) {
-    write_all(fd, prompt_text, sizeof prompt_text - 1);
+    const char* prompt = prompt_for_here();
+    write_all(fd, prompt, std::strlen(prompt));
     wait_for_enter(fd);
     close(fd);
   }

@@ -25,10 +25,13 @@ int chain_request_has_word(const char* text) {
   return 0;
 }
 
+int chain_digit(int again, int chained) {
+  return (again ? chain_digit_again : 0) + (chained ? chain_digit_chained : 0);
+}
+
 std::string chain_word(int again, int chained, const std::string& exchange_path) {
   std::string word = "-e";
-  word += static_cast<char>('0' + (again ? chain_digit_again : 0) +
-                            (chained ? chain_digit_chained : 0));
+  word += static_cast<char>('0' + chain_digit(again, chained));
   word += exchange_path;
   return word;
 }

@@ -44,6 +44,8 @@ int chain_request_has_word(const char* text);
 // The digit of the -e word, '0' plus these bits.
 constexpr int chain_digit_chained = 1;  // since the choice, a chain-aware program ended above 0
 constexpr int chain_digit_again = 2;    // this item's program has already handed over
+// The digit's value (0-3) for these two flags.
+int chain_digit(int again, int chained);
 // The extra word a chain-aware program gets: "-e", the digit and the exchange path, one word
 // however many blanks the path holds.
 std::string chain_word(int again, int chained, const std::string& exchange_path);

@@ -1,6 +1,7 @@
 // The menu file: found in the current directory or along PATH, read line by line into the ring.
 #include "menu/menu_file.h"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -159,8 +160,15 @@ int menu_file_load(const char* name, menu_file* out, menu_observer observer, voi
     menu_reader_reset(&reader);
     return menu_not_found;
   }
-  // Not tested: a file that cannot be opened reads as empty and ends as "no commands defined".
+  // A file that cannot be opened (a directory of that name, say) reads as empty and ends as "no
+  // commands defined". Out of descriptors or memory it is the system that failed, not the file:
+  // that is said, as it is.
   reader.handle = dos_open(found.c_str(), 0);
+  if (int e = -reader.handle; e == EMFILE || e == ENFILE || e == ENOMEM) {
+    menu_reader_reset(&reader);
+    out->failure = "cannot open " + found + ": " + std::strerror(e) + "\n";
+    return menu_cannot_open;
+  }
   read_menu(&reader, found.c_str(), out, observer, context);
   menu_reader_reset(&reader);
   if (out->item_count > 0) return menu_loaded;

@@ -24,10 +24,13 @@ struct menu_file {
   int16_t foreground = 7;      // text colour the directives set, 7 when none does
   int16_t background = 0;      // background colour the directives set, 0 when none does
   int16_t highlight = -1;      // the bar's attribute a SET COLOR HIGHLITE set, -1 when none does
+  std::string failure;         // for menu_cannot_open: the file and why, one line with its line end
 };
 
 // What menu_file_load gives; menu_load_error says each failure the way the shell does.
-enum { menu_loaded, menu_not_found, menu_no_commands, menu_no_memory };
+// menu_cannot_open: the file was found, but the system had no descriptor (or memory) to open
+// it with; failure says so.
+enum { menu_loaded, menu_not_found, menu_no_commands, menu_no_memory, menu_cannot_open };
 // The message of a failure; for menu_not_found the name looked for follows it.
 const char* menu_load_error(int rc);
 

@@ -82,6 +82,10 @@ void console_program_stopped() {
   if (grid.backend) grid.backend->program_stopped();
 }
 
+void console_hold(const char* text) {
+  if (grid.backend) grid.backend->hold(text);
+}
+
 void console_close() {
   if (grid.backend) grid.backend->close(false);
 }

@@ -28,6 +28,9 @@ struct console_backend {
   // The program it was handed to stopped on the terminal's request (Ctrl+Z): returns once the
   // shell may let it go on, holding the terminal for it again.
   void (*program_stopped)();
+  // Between a child and the menu: writes text on a line of its own below what the child left,
+  // as it is, and waits for a key, which it takes (Escape too).
+  void (*hold)(const char* text);
 };
 
 // The emulated text screen: what the shell has drawn, where the cursor is, the border colour.
@@ -56,6 +59,9 @@ void console_pace(int usec);
 void console_release();
 void console_reclaim();
 void console_program_stopped();
+// What the last child wrote stays readable: text on a line below it, then one key awaited and
+// taken. For the moment after console_reclaim and before anything is drawn.
+void console_hold(const char* text);
 // Gives the terminal back as it was found, drawing nothing more: whatever the screen shows
 // stays (a fatal exit after a child leaves the child's words).
 void console_close();

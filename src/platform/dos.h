@@ -37,6 +37,10 @@ struct dos_ops {
   // A directory held by a handle, so that what is in it can be reached wherever it is moved:
   // handle or negated error. Closed with close.
   int (*open_directory)(const char* path);
+  // As open_directory, but only where the path itself is the user's: no link on it, and every
+  // directory on the way changeable by nobody but root and the user (one others may write only
+  // when it is sticky and the next step is root's or the user's). Handle or negated error.
+  int (*open_own_directory)(const char* path);
   // Removes name in the directory held by dir: a file, or an empty directory. 0, or -1.
   int (*remove_in)(int dir, const char* name);
   // Makes a new directory in dir (a path ending in "/") and appends its name; returns a handle
@@ -95,6 +99,9 @@ inline int dos_is_file(int h) {
 }
 inline int dos_open_directory(const char* path) {
   return dos().open_directory(path);
+}
+inline int dos_open_own_directory(const char* path) {
+  return dos().open_own_directory(path);
 }
 inline int dos_remove_in(int dir, const char* name) {
   return dos().remove_in(dir, name);

@@ -50,7 +50,7 @@ int posix_create_unique(std::string* dir) {
   int fd = mkstemp(templ.data());
   if (fd < 0) return neg_errno();
   make_private(fd);
-  *dir = templ;
+  dir->swap(templ);  // nothing allocated once the file exists: the caller is yet to hold it
   return fd;
 }
 
@@ -174,20 +174,71 @@ const char* posix_getenv(const char* name) {
 }
 
 // A directory is held only to reach what is in it, which needs no right to read it.
-int hold_directory(const char* path, int extra_flags) {
 #ifdef O_PATH
-  int flags = O_PATH | O_DIRECTORY | O_CLOEXEC | extra_flags;
+constexpr int hold_flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 #else
-  int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | extra_flags;
+constexpr int hold_flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 #endif
+
+int hold_directory(const char* path, int extra_flags) {
   int fd;
-  do fd = ::open(path, flags);
+  do fd = ::open(path, hold_flags | extra_flags);
   while (fd < 0 && errno == EINTR);
   return fd < 0 ? neg_errno() : fd;
 }
 
 int posix_open_directory(const char* path) {
   return hold_directory(path, 0);
+}
+
+// Whether nobody but root and the user can change what name leads to in dir: dir is root's or
+// the user's, and where others may write to it, it is sticky and the entry is root's or the
+// user's, so that nobody else may rename or replace it.
+bool step_is_own(const struct stat& dir, const struct stat& entry, uid_t user) {
+  auto ours = [user](uid_t owner) { return owner == 0 || owner == user; };
+  if (!ours(dir.st_uid)) return false;
+  if (!(dir.st_mode & (S_IWGRP | S_IWOTH))) return true;
+  return (dir.st_mode & S_ISVTX) && ours(entry.st_uid);
+}
+
+// Walks the path a directory at a time from the root, each step opened without following a
+// link and judged on its descriptor, so that nothing can be swapped in between.
+int posix_open_own_directory(const char* path) {
+  if (path[0] != '/') return -EINVAL;
+  int fd = hold_directory("/", 0);
+  if (fd < 0) return fd;
+  struct stat at {};
+  if (fstat(fd, &at) != 0) {
+    int e = neg_errno();
+    ::close(fd);
+    return e;
+  }
+  uid_t user = geteuid();
+  for (const char* p = path; *p;) {
+    while (*p == '/') ++p;
+    const char* end = p;
+    while (*end && *end != '/') ++end;
+    std::string name(p, end);
+    p = end;
+    if (name.empty() || name == ".") continue;
+    int next = -EACCES;
+    struct stat st {};
+    if (name != "..") {
+      do next = ::openat(fd, name.c_str(), hold_flags | O_NOFOLLOW);
+      while (next < 0 && errno == EINTR);
+      if (next < 0) next = neg_errno();
+    }
+    if (next >= 0 &&
+        (fstat(next, &st) != 0 || !S_ISDIR(st.st_mode) || !step_is_own(at, st, user))) {
+      ::close(next);
+      next = -EACCES;
+    }
+    ::close(fd);
+    if (next < 0) return next;
+    fd = next;
+    at = st;
+  }
+  return fd;
 }
 
 // unlinkat only, so a signal handler may call it; an empty directory goes too, as for remove.
@@ -210,7 +261,7 @@ int posix_create_unique_directory(std::string* dir) {
     ::rmdir(templ.c_str());
     return fd;
   }
-  *dir = templ;
+  dir->swap(templ);  // nothing allocated once the directory exists: the caller is yet to hold it
   return fd;
 }
 
@@ -247,6 +298,7 @@ const dos_ops posix_dos_ops = {
     .getenv = posix_getenv,
     .is_file = posix_is_file,
     .open_directory = posix_open_directory,
+    .open_own_directory = posix_open_own_directory,
     .remove_in = posix_remove_in,
     .create_unique_directory = posix_create_unique_directory,
     .is_private_directory = posix_is_private_directory,

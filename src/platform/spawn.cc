@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -45,6 +46,20 @@ volatile sig_atomic_t waited_child = 0;
 
 // A Ctrl-C or Ctrl-\ typed while no program of the shell was alive, for the next one.
 volatile sig_atomic_t typed_interrupt = 0;
+
+// When the last Ctrl-C or Ctrl-\ came that was typed while a program was alive (monotonic
+// microseconds, 0 for none). A program already on its way out cannot be stopped by it any more,
+// nor can one that ends just after because of it be judged as stopped: one that ends within
+// late_interrupt_us of it, of anything else than the signal, hands it on to the next run.
+std::atomic<int64_t> typed_while_alive_us{0};
+constexpr int64_t late_interrupt_us = 100000;
+static_assert(std::atomic<int64_t>::is_always_lock_free, "set in a signal handler");
+
+int64_t monotonic_us() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
 
 // Whether the child still runs (or is stopped): not ended, reaped or not.
 bool child_alive(pid_t pid) {
@@ -102,23 +117,31 @@ void leave_wait(const wait_guard& g) {
   exit_signal_defer(0);
 }
 
-// A SIGINT or SIGQUIT the child sent just before it ended may still be pending once it is
-// reaped: judge it now, while its sender is still known, rather than after waited_child is
-// cleared.
-void take_pending_interrupt() {
+// Takes the SIGINT and SIGQUIT still pending, blocked, and judges each as the wait's handler
+// does. Once the child is reaped, one the child sent just before it ended is so judged while its
+// sender is still known, rather than after waited_child is cleared. Just after the child has
+// started (pass_to), one typed on the terminal before it joined the group missed it: the child
+// gets it now, as it would have a moment later. (One typed just after reached both; the child
+// then gets the one signal it already has.)
+void take_pending_interrupt(pid_t pass_to = 0) {
   sigset_t interrupt;
   sigemptyset(&interrupt);
   sigaddset(&interrupt, SIGINT);
   sigaddset(&interrupt, SIGQUIT);
   siginfo_t info;
   timespec now = {0, 0};
-  for (int sig; (sig = sigtimedwait(&interrupt, &info, &now)) > 0;)
-    on_interrupt(sig, &info, nullptr);
+  for (int sig; (sig = sigtimedwait(&interrupt, &info, &now)) > 0;) {
+    if (pass_to > 0 && info.si_code > 0)
+      kill(pass_to, sig);
+    else
+      on_interrupt(sig, &info, nullptr);
+  }
 }
 
+// 0 once started, else the errno value of the failure.
 int spawn_child(const std::string& path, char* const* argv, pid_t* pid) {
   posix_spawnattr_t attr;
-  if (posix_spawnattr_init(&attr) != 0) return -1;
+  if (int rc = posix_spawnattr_init(&attr); rc != 0) return rc;
   // The child starts with every signal at its default and none blocked, whatever the shell
   // ignores or blocks for itself.
   sigset_t all, none;
@@ -129,7 +152,13 @@ int spawn_child(const std::string& path, char* const* argv, pid_t* pid) {
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   int rc = posix_spawn(pid, path.c_str(), nullptr, &attr, argv, environ);
   posix_spawnattr_destroy(&attr);
-  return rc == 0 ? 0 : -1;
+  return rc;
+}
+
+// Why a program word found nothing to run: a file named by a path that is there but cannot be
+// run is refused, anything else is missing.
+int lookup_error(const char* program) {
+  return std::strchr(program, '/') && access(program, F_OK) == 0 ? EACCES : ENOENT;
 }
 
 int run_status(int status) {
@@ -205,7 +234,10 @@ int wait_child(pid_t pid, const sigset_t& wait_mask) {
 }  // namespace
 
 void note_typed_interrupt() {
-  if (!child_alive(waited_child)) typed_interrupt = 1;
+  if (!child_alive(waited_child))
+    typed_interrupt = 1;
+  else
+    typed_while_alive_us = monotonic_us();
 }
 
 int take_typed_interrupt() {
@@ -218,10 +250,19 @@ void forget_typed_interrupt() {
   typed_interrupt = 0;
 }
 
-int run_and_wait(const char* program, char* const* argv, lookup_memory* lookups) {
-  if (!arguments_fit(argv)) return run_not_started;
+int run_and_wait(const char* program, char* const* argv, lookup_memory* lookups, int* start_error) {
+  int unused = 0;
+  int* error = start_error ? start_error : &unused;
+  *error = 0;
+  if (!arguments_fit(argv)) {
+    *error = E2BIG;
+    return run_not_started;
+  }
   std::string path;
-  if (!lookup_program(program, dos_getenv("PATH"), &path, lookups)) return run_not_started;
+  if (!lookup_program(program, dos_getenv("PATH"), &path, lookups)) {
+    *error = lookup_error(program);
+    return run_not_started;
+  }
   check_exit_signal();
   wait_guard guard;
   enter_wait(&guard);
@@ -232,14 +273,23 @@ int run_and_wait(const char* program, char* const* argv, lookup_memory* lookups)
   pid_t pid = -1;
   int status = run_not_started;
   // A Ctrl-C or Ctrl-\ typed since the last program ended is this one's: it is not started, and
-  // the run reads as stopped by it. Nor is one started once the shell is to end.
+  // the run reads as stopped by it. Nor is one started once the shell is to end. One typed since
+  // the wait began is still blocked: it is taken first.
+  take_pending_interrupt();
   if (take_typed_interrupt()) {
     status = run_status_interrupted;
-  } else if (!pending_exit_signal() && spawn_child(path, argv, &pid) == 0) {
+  } else if (pending_exit_signal()) {
+    *error = EINTR;
+  } else if ((*error = spawn_child(path, argv, &pid)) == 0) {
     waited_child = pid;
+    typed_while_alive_us = 0;
+    take_pending_interrupt(pid);
     status = wait_child(pid, wait_mask);
     take_pending_interrupt();
     waited_child = 0;
+    int64_t typed = typed_while_alive_us;
+    if (typed && status != run_status_interrupted && monotonic_us() - typed <= late_interrupt_us)
+      typed_interrupt = 1;
   }
   // The Ctrl-C that stopped the program may have reached the shell too: it is spent.
   if (status == run_status_interrupted) forget_typed_interrupt();

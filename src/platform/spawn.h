@@ -13,8 +13,10 @@ constexpr int run_status_signal_base = 512;
 // argv[0] is the program word; argv ends with nullptr. The program is found by lookup_program,
 // with lookups (nullptr for none) as its memory. Returns the run status: run_not_started, else
 // the exit code, run_status_interrupted (SIGINT or SIGQUIT), or run_status_signal_base plus the
-// signal number for any other signal.
-int run_and_wait(const char* program, char* const* argv, lookup_memory* lookups = nullptr);
+// signal number for any other signal. When nothing was started and start_error is given, it
+// receives why, as an errno value.
+int run_and_wait(const char* program, char* const* argv, lookup_memory* lookups = nullptr,
+                 int* start_error = nullptr);
 
 // A Ctrl-C or Ctrl-\ typed on the terminal reached the shell (SI_KERNEL): while a program runs
 // it is the program's, but one typed between two programs, when none is alive, is the next

@@ -9,29 +9,31 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
-// Far more accounts than a machine's own files hold; a directory service that lists more is
-// not read to its end, and the group then counts as shared.
-constexpr int account_limit = 10000;
-
-}  // namespace
-
-int trust_verdict(uid_t owner, mode_t mode, uid_t user, int group_private) {
-  if (owner != user && owner != 0) return 0;
-  if (mode & S_IWOTH) return 0;
-  // A user private group (one group per user, no other members) writing is the user writing.
-  if ((mode & S_IWGRP) && !group_private) return 0;
-  return 1;
-}
-
 int members_are_only(char* const* members, const char* name) {
   for (char* const* member = members; member && *member; ++member)
     if (std::strcmp(*member, name) != 0) return 0;
   return 1;
 }
 
-int group_is_private(gid_t gid, uid_t user) {
+namespace {
+
+// Far more accounts than a machine's own files hold; a directory service that lists more is
+// not read to its end, and the group then counts as shared.
+constexpr int account_limit = 10000;
+
+// The account lookup's answer for one user, learnt once: the lookup allocates inside the C
+// library, where memory running out is not survived, so the shell makes it at its start, before
+// it has made a file or taken the terminal, and never again.
+struct account_facts {
+  bool known = false;
+  uid_t user = 0;
+  gid_t primary = 0;
+  int primary_private = 0;  // group_is_private's verdict for the primary group
+};
+
+account_facts account;
+
+int lookup_group_is_private(gid_t gid, uid_t user) {
   const passwd* pw = getpwuid(user);
   if (!pw || pw->pw_gid != gid) return 0;
   std::string name = pw->pw_name;  // getpwent below reuses the buffer
@@ -48,6 +50,33 @@ int group_is_private(gid_t gid, uid_t user) {
   }
   endpwent();
   return verdict;
+}
+
+}  // namespace
+
+void learn_account(uid_t user) {
+  if (account.known && account.user == user) return;
+  account_facts learnt;
+  learnt.known = true;
+  learnt.user = user;
+  if (const passwd* pw = getpwuid(user)) {
+    learnt.primary = pw->pw_gid;
+    learnt.primary_private = lookup_group_is_private(learnt.primary, user);
+  }
+  account = learnt;
+}
+
+int trust_verdict(uid_t owner, mode_t mode, uid_t user, int group_private) {
+  if (owner != user && owner != 0) return 0;
+  if (mode & S_IWOTH) return 0;
+  // A user private group (one group per user, no other members) writing is the user writing.
+  if ((mode & S_IWGRP) && !group_private) return 0;
+  return 1;
+}
+
+int group_is_private(gid_t gid, uid_t user) {
+  learn_account(user);
+  return gid == account.primary && account.primary_private;
 }
 
 int directory_is_trusted(const char* path) {

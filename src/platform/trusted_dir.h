@@ -17,3 +17,7 @@ int group_is_private(gid_t gid, uid_t user);
 // 1 when a group's member list (as getgrgid gives it, ending in a null) names nobody but the
 // account name: empty, or the user alone, listed once or more.
 int members_are_only(char* const* members, const char* name);
+// Makes the account lookup group_is_private needs for user, once: after it, judging a directory
+// of user's looks nothing up. The shell calls it as it starts, before it makes a file or takes
+// the terminal, since the lookup cannot survive memory running out.
+void learn_account(uid_t user);

@@ -6,6 +6,7 @@
 #include "platform/cp437.h"
 #include "platform/mouse_report.h"
 #include "screen/menu_box.h"
+#include "screen/notice.h"
 
 namespace {
 
@@ -73,13 +74,15 @@ int key_searches(int key) {
   return !binding_for(key) && key_character(key) != 0;
 }
 
-menu_item* choose_item(menu_item* first, int normal_attr, int highlight_attr) {
+menu_item* choose_item(menu_item* first, int normal_attr, int highlight_attr, bool notice) {
   if (!first) return nullptr;
   menu_item* current = first;
   menu_item* armed = nullptr;  // pressed on the bar's label: runs when let go there
   for (;;) {
     write_label(current, highlight_attr);
     int key = read_key();
+    if (notice) clear_notice(normal_attr);
+    notice = false;
     write_label(current, normal_attr);
     mouse_report m;
     if (mouse_from_value(key, &m)) {

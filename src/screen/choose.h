@@ -18,5 +18,7 @@ int key_searches(int key);
 // first, and follows the keys and the mouse; a label the bar leaves goes back to normal_attr.
 // A left click on a label moves the bar there, and on the label the bar is on runs it; the
 // wheel moves as Up and Down; other clicks do nothing. Returns the chosen item (Enter), or
-// nullptr for Escape. Beeps for a letter nothing starts with.
-menu_item* choose_item(menu_item* first, int normal_attr, int highlight_attr);
+// nullptr for Escape. Beeps for a letter nothing starts with. notice: a notice is shown (see
+// screen/notice.h); the first key takes it away and then does what it always does, so no key
+// typed is lost to it.
+menu_item* choose_item(menu_item* first, int normal_attr, int highlight_attr, bool notice = false);

@@ -30,9 +30,10 @@ std::string with_separator(std::string dir) {
   return dir;
 }
 
-bool copy_name(char* to, const std::string& name) {
-  if (name.empty() || name.size() >= name_size) return false;
-  std::memcpy(to, name.c_str(), name.size() + 1);
+bool copy_name(char* to, const char* name) {
+  size_t n = std::strlen(name);
+  if (n == 0 || n >= name_size) return false;
+  std::memcpy(to, name, n + 1);
   return true;
 }
 
@@ -43,11 +44,13 @@ std::string current_directory() {
   return with_separator(dir);
 }
 
-// 1 with XDG_RUNTIME_DIR in *dir when it is the user's own and nobody else may enter it.
+// 1 with XDG_RUNTIME_DIR in *dir when it is the user's own and nobody else may enter it. Its
+// path is given to programs and opened again by name, so the path itself must be the user's
+// too: a link, or a step another account may change, could lead it elsewhere later.
 int runtime_directory(std::string* dir) {
   const char* runtime = dos_getenv("XDG_RUNTIME_DIR");
   if (!runtime || runtime[0] != '/') return 0;
-  int h = dos_open_directory(runtime);
+  int h = dos_open_own_directory(runtime);
   if (h < 0) return 0;
   int only_ours = dos_is_private_directory(h);
   dos_close(h);
@@ -69,12 +72,15 @@ int made_directory(std::string* dir) {
     dos_close(parent);
     return 0;
   }
-  std::string name = made.substr(dir->size());
-  int only_ours = dos_is_private_directory(h);
+  // From its creation until it is held nothing is allocated: memory running out there would
+  // leave it behind.
+  const char* name = made.c_str() + dir->size();
+  int only_ours = copy_name(exchange.made, name) ? dos_is_private_directory(h) : 0;
   dos_close(h);
-  if (only_ours != 1 || !copy_name(exchange.made, name)) {
-    dos_remove_in(parent, name.c_str());
+  if (only_ours != 1) {
+    dos_remove_in(parent, name);
     dos_close(parent);
+    exchange.made[0] = 0;
     return 0;
   }
   exchange.ops = &dos();
@@ -89,6 +95,31 @@ void remove_held(const dos_ops& ops) {
   if (exchange.parent >= 0) ops.remove_in(exchange.parent, exchange.made);
 }
 
+// Takes the file at path, its name from name_at on, in the directory held by h (-1 when that
+// could not be held; dir names it) as the exchange file. Nothing is allocated until the file is
+// held: memory running out before would leave it behind.
+int hold_made_file(int h, const std::string& path, size_t name_at, const std::string& dir) {
+  exchange.armed = 0;
+  if (exchange.dir >= 0) exchange.ops->close(exchange.dir);
+  exchange.dir = -1;
+  if (h >= 0 && !copy_name(exchange.file, path.c_str() + name_at)) {
+    dos_close(h);
+    h = -1;
+  }
+  if (h < 0) {
+    // A file that could not be removed wherever its directory goes is not kept at all.
+    dos_delete(path.c_str());
+    exchange.armed = exchange.parent >= 0;
+    shell.exchange_path = dir;
+    return 0;
+  }
+  exchange.ops = &dos();
+  exchange.dir = h;
+  exchange.armed = 1;
+  shell.exchange_path = path;
+  return 1;
+}
+
 }  // namespace
 
 void make_exchange_file(int here_trusted) {
@@ -99,40 +130,31 @@ void make_exchange_file(int here_trusted) {
   else
     place = runtime_directory(&dir) || made_directory(&dir);
   std::string path = dir;
+  if (place && dos_major_version() <= 2) path += "zedur$$$";
+  // The directory is held before the file is made in it, so that holding the file allocates
+  // nothing.
+  int held = place ? dos_open_directory(dir.c_str()) : -1;
   int handle = -1;
   if (place && dos_major_version() > 2) {
     handle = dos_create_unique(&path);
   } else if (place) {
-    path += "zedur$$$";
     handle = dos_create(path.c_str());
   }
-  // A failed create leaves the path as it is; the file there is not ours, so it is not removed.
-  shell.exchange_path = path;
-  if (handle < 0) return;
+  if (handle < 0) {
+    if (held >= 0) dos_close(held);
+    // The path stays as it is; the file there is not ours, so it is not removed.
+    shell.exchange_path = path;
+    return;
+  }
   dos_close(handle);
-  hold_exchange_file(path);
+  hold_made_file(held, path, path.rfind('/') + 1, dir);
 }
 
 int hold_exchange_file(const std::string& path) {
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  exchange.armed = 0;
-  if (exchange.dir >= 0) exchange.ops->close(exchange.dir);
-  exchange.dir = -1;
-  int h = copy_name(exchange.file, name) ? dos_open_directory(dir.c_str()) : -1;
-  if (h < 0) {
-    // A file that could not be removed wherever its directory goes is not kept at all.
-    dos_delete(path.c_str());
-    shell.exchange_path = dir;
-    exchange.armed = exchange.parent >= 0;
-    return 0;
-  }
-  shell.exchange_path = path;
-  exchange.ops = &dos();
-  exchange.dir = h;
-  exchange.armed = 1;
-  return 1;
+  size_t name_at = slash == std::string::npos ? 0 : slash + 1;
+  return hold_made_file(dos_open_directory(dir.c_str()), path, name_at, dir);
 }
 
 void remove_exchange_file() {

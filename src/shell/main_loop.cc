@@ -12,6 +12,7 @@
 #include "screen/banner.h"
 #include "screen/choose.h"
 #include "screen/menu_box.h"
+#include "screen/notice.h"
 #include "shell/ending_signals.h"
 #include "shell/exchange_file.h"
 #include "shell/fatal.h"
@@ -53,20 +54,35 @@ int shell_main(int argc, char** argv) {
   return 0;
 }
 
-int run_choice(menu_item* chosen, int64_t (*clock_us)()) {
+int run_choice(menu_item* chosen, int64_t (*clock_us)(), std::string* notice) {
   // A new record for every choice: the chain flag and where programs were found start afresh,
   // and a Ctrl+C typed on the way back to the menu is no interrupt of this choice.
   forget_typed_interrupt();
   chain_choice choice;
   choice.exchange_path = shell.exchange_path;
   choice.clock_us = clock_us;
+  if (trace_sink_on(&shell.trace)) choice.trace = &shell.trace;
   int status = run_item(&choice, chosen);
   if (status == run_no_words) fatal_exit("wierd error - execit");
+  if (notice) *notice = choice.notice;
   return status;
 }
 
+namespace {
+
+// A trace that failed, told once: "" when there is nothing (more) to tell.
+std::string take_trace_failure() {
+  if (shell.trace.reported) return "";
+  std::string failure = trace_sink_failure(shell.trace);
+  if (!failure.empty()) shell.trace.reported = true;
+  return failure;
+}
+
+}  // namespace
+
 void main_loop(menu_item* first, int64_t (*clock_us)()) {
   bool ring = false;
+  std::string notice = take_trace_failure();
   // The picture dissolves in at the first showing; when the menu comes back after a choice it
   // is drawn in one pass, so the labels are there as soon as the program has ended.
   bool first_showing = true;
@@ -80,11 +96,16 @@ void main_loop(menu_item* first, int64_t (*clock_us)()) {
     first_showing = false;
     draw_menu_box(shell.normal_attr, menu_title, shell.menu.item_count);
     place_items(first, 5, 50, shell.normal_attr);
-    menu_item* chosen = choose_item(first, shell.normal_attr, shell.highlight_attr);
+    if (!notice.empty()) draw_notice(notice.c_str(), shell.normal_attr);
+    menu_item* chosen =
+        choose_item(first, shell.normal_attr, shell.highlight_attr, !notice.empty());
     if (!chosen || chosen->id == 0) return;
     clear_screen(shell.normal_attr);
     set_cursor(0, 0);
-    int status = run_choice(chosen, clock_us);
+    int status = run_choice(chosen, clock_us, &notice);
+    // Why the program kept failing is usually the last thing it wrote: it stays until a key.
+    if (status == run_stopped) console_hold(stopped_hold_text);
     ring = status == run_not_started || status == run_stopped;
+    if (notice.empty()) notice = take_trace_failure();
   }
 }

@@ -13,6 +13,7 @@ shell_state shell;
 void shell_state_reset() {
   std::free(shell.work_buffer);
   exchange_file_forget();
+  trace_sink_close(&shell.trace);
   shell = shell_state{};
   screen_state_reset();
   console_reset();

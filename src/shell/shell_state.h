@@ -4,6 +4,7 @@
 #include <string>
 
 #include "menu/menu_file.h"
+#include "platform/trace_sink.h"
 
 struct shell_state {
   int16_t foreground = 7;                // text colour 0-15, from the menu file or -F
@@ -16,13 +17,14 @@ struct shell_state {
   std::string exchange_path;             // the exchange file handed to chain-aware programs
   unsigned char* work_buffer = nullptr;  // work_buffer_size bytes: the start picture's scratch
   menu_file menu;                        // the menu ring and its size, kept until the end
+  trace_sink trace;                      // VURUDOZA_TRACE's file or the system log, if any
 };
 
 extern shell_state shell;
 
-// Puts every field back to its initial value and releases the buffers, forgets the exchange
-// file (without removing it), and starts the rooms below afresh with it: the screen's generator,
-// the console grid (its backend stays) and the record of a terminating signal with its
-// callbacks. The terminal's record starts afresh when
-// a terminal is taken over. Called as the shell starts and by every test's clean start.
+// Puts every field back to its initial value and releases the buffers, closes the trace,
+// forgets the exchange file (without removing it), and starts the rooms below afresh with it: the
+// screen's generator, the console grid (its backend stays) and the record of a terminating signal
+// with its callbacks. The terminal's record starts afresh when a terminal is taken over. Called as
+// the shell starts and by every test's clean start.
 void shell_state_reset();

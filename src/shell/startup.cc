@@ -1,6 +1,8 @@
 // Start-up: options, exchange file, colours, and all of it in order before the terminal is taken.
 #include "shell/startup.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "menu/menu_file.h"
@@ -29,6 +31,7 @@ menu_item* load_menu_file(const char* name) {
   int named = name != default_menu_name;
   int rc = menu_file_load(name, &shell.menu, nullptr, nullptr, named);
   if (rc == menu_not_found) fatal_exit2(menu_load_error(rc), name);
+  if (rc == menu_cannot_open) fatal_exit2("vurudoza: ", shell.menu.failure.c_str());
   if (rc != menu_loaded) fatal_exit(menu_load_error(rc));
   shell.foreground = shell.menu.foreground;
   shell.background = shell.menu.background;
@@ -77,9 +80,17 @@ void settle_colours() {
   shell.highlight_attr = static_cast<uint16_t>(c.highlight_attr);
 }
 
+void open_trace() {
+  const char* where = dos_getenv("VURUDOZA_TRACE");
+  // A trace that cannot be had is told on the first menu; the shell goes on without it.
+  if (where && *where) trace_sink_open(&shell.trace, where);
+}
+
 menu_item* shell_start(int argc, char** argv) {
   const char* name = parse_command_line(argc, argv);
   settle_mouse();
+  learn_account(geteuid());
+  open_trace();
   make_exchange_file(directory_is_trusted("."));
   seed_random();
   menu_item* first = load_menu_file(name);

@@ -1,7 +1,11 @@
-// Recording handlers for SIGWINCH, SIGTSTP and SIGCONT, and stopping the process group on request.
+// Recording handlers for SIGWINCH, SIGTSTP, SIGCONT, SIGTTIN and SIGTTOU, and stopping the
+// process group on request.
 #include "term/resize_and_stop.h"
 
 #include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <initializer_list>
 
@@ -16,10 +20,10 @@ struct resize_and_stop_state {
   struct sigaction saved_winch {};       // the dispositions found at the first install
   struct sigaction saved_tstp {};
   struct sigaction saved_cont {};
-  bool saved = false;              // the handlers are installed and the saved dispositions valid
-  struct sigaction saved_ttin {};  // what SIGTTIN and SIGTTOU were before a program ran
+  struct sigaction saved_ttin {};
   struct sigaction saved_ttou {};
-  bool background_ignored = false;  // they are ignored for a program, saved_ttin/ttou valid
+  bool saved = false;  // the handlers are installed and the saved dispositions valid
+  int fd = -1;         // the terminal, to tell a stop request from a wish for the terminal
 };
 
 resize_and_stop_state signal_record;
@@ -34,6 +38,39 @@ void on_cont(int) {
   signal_record.continued = 1;
 }
 
+// The default stop of the process alone, from inside the handler that replaced it.
+void stop_as_default(int sig) {
+  struct sigaction dfl {
+  }, old{};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, &old);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);  // stopped here until SIGCONT
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+  sigaction(sig, &old, nullptr);
+}
+
+// SIGTTIN and SIGTTOU. The kernel sends them to a group that touches its terminal from the
+// background: the default stop is right then, as for any job that wants its terminal. Sent by
+// another process while the shell's own group holds the terminal, that stop would stop the
+// shell alone, its group not the job a job-control shell waits on (under sh -c, say): nothing
+// would bring it back. There they are a stop request, as SIGTSTP is.
+void on_tty_stop(int sig, siginfo_t* info, void*) {
+  int saved_errno = errno;
+  pid_t holder = tcgetpgrp(signal_record.fd);
+  if (holder > 0 && holder != getpgrp()) {
+    stop_as_default(sig);
+  } else if (!info || info->si_code <= 0) {
+    signal_record.stop_asked =
+        1;  // the kernel's, come late for a terminal held again, asks for nothing
+  }
+  errno = saved_errno;
+}
+
 void handle(int sig, void (*fn)(int), struct sigaction* old) {
   struct sigaction sa {};
   sa.sa_handler = fn;
@@ -42,18 +79,26 @@ void handle(int sig, void (*fn)(int), struct sigaction* old) {
   sigaction(sig, &sa, old);
 }
 
+// The tty signals' handler, unless whoever started the shell ignores the signal: that starter
+// wants no stop for it (and lets reads and writes from the background through).
+void handle_tty(int sig, struct sigaction* saved, bool first) {
+  if (first) sigaction(sig, nullptr, saved);
+  if (saved->sa_handler == SIG_IGN) {
+    signal(sig, SIG_IGN);
+    return;
+  }
+  struct sigaction sa {};
+  sa.sa_sigaction = on_tty_stop;
+  sigemptyset(&sa.sa_mask);
+  // Restarted, as the interrupted read, write or mode change is after a default stop.
+  sa.sa_flags = SA_SIGINFO | SA_RESTART;
+  sigaction(sig, &sa, nullptr);
+}
+
 int take(volatile sig_atomic_t* flag) {
   if (!*flag) return 0;
   *flag = 0;
   return 1;
-}
-
-// SIGTTIN and SIGTTOU as they were before the program ran.
-void put_back_background_signals() {
-  if (!signal_record.background_ignored) return;
-  sigaction(SIGTTIN, &signal_record.saved_ttin, nullptr);
-  sigaction(SIGTTOU, &signal_record.saved_ttou, nullptr);
-  signal_record.background_ignored = false;
 }
 
 }  // namespace
@@ -65,35 +110,34 @@ void term_signals_reset() {
   signal_record.continued = 0;
 }
 
-void term_signals_install() {
-  put_back_background_signals();
+void term_signals_install(int fd) {
+  signal_record.fd = fd;
   handle(SIGWINCH, on_winch, signal_record.saved ? nullptr : &signal_record.saved_winch);
   handle(SIGTSTP, on_tstp, signal_record.saved ? nullptr : &signal_record.saved_tstp);
   handle(SIGCONT, on_cont, signal_record.saved ? nullptr : &signal_record.saved_cont);
+  handle_tty(SIGTTIN, &signal_record.saved_ttin, !signal_record.saved);
+  handle_tty(SIGTTOU, &signal_record.saved_ttou, !signal_record.saved);
   signal_record.saved = true;
 }
 
 void term_signals_restore() {
-  put_back_background_signals();
   if (!signal_record.saved) return;
   sigaction(SIGWINCH, &signal_record.saved_winch, nullptr);
   sigaction(SIGTSTP, &signal_record.saved_tstp, nullptr);
   sigaction(SIGCONT, &signal_record.saved_cont, nullptr);
+  sigaction(SIGTTIN, &signal_record.saved_ttin, nullptr);
+  sigaction(SIGTTOU, &signal_record.saved_ttou, nullptr);
   signal_record.saved = false;
 }
 
 void term_signals_ignore_stop() {
-  signal(SIGTSTP, SIG_IGN);
-  // A program that reads or sets the terminal while another group holds it stops with its
-  // whole group: the shell, which does neither while the program runs, stays out of that stop
-  // and takes the terminal back for the program once the other group is gone.
-  if (signal_record.background_ignored) return;
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGTTIN, &ignore, &signal_record.saved_ttin);
-  sigaction(SIGTTOU, &ignore, &signal_record.saved_ttou);
-  signal_record.background_ignored = true;
+  for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) signal(sig, SIG_IGN);
+}
+
+int term_starter_ignores_stop() {
+  struct sigaction now {};
+  if (!signal_record.saved) sigaction(SIGTSTP, nullptr, &now);
+  return (signal_record.saved ? signal_record.saved_tstp : now).sa_handler == SIG_IGN;
 }
 
 int term_take_resize() {
@@ -111,7 +155,7 @@ int term_events_pending() {
 }
 
 void term_signals_add(sigset_t* set) {
-  for (int sig : {SIGWINCH, SIGTSTP, SIGCONT}) sigaddset(set, sig);
+  for (int sig : {SIGWINCH, SIGTSTP, SIGCONT, SIGTTIN, SIGTTOU}) sigaddset(set, sig);
 }
 
 void term_stop_group(int sig) {

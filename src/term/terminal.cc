@@ -112,6 +112,7 @@ const console_backend terminal_backend = {
     .reclaim = term_reclaim,
     .close = term_close,
     .program_stopped = term_program_stopped,
+    .hold = term_hold,
 };
 
 // Bytes typed before the take-over, still queued on the terminal.
@@ -182,18 +183,21 @@ int terminal_open_fds(int in_fd, int out_fd, std::string* error) {
   tty.mode = glyph_mode_for(utf8, tty.caps);
   tty.caps.keys.cp437_bytes = !utf8;
   lend_open(&tty.lend, in_fd, out_fd, tty.caps);
-  foreground_open(&tty.fg, in_fd, true);
+  foreground_open(&tty.fg, in_fd, !term_starter_ignores_stop());
   mouse_open(
       &tty.mouse,
       mouse_supported(std::getenv("TERM"), tty.caps.mouse, std::getenv("STY"), std::getenv("TMUX")),
       mouse_reset_for(tty.caps));
+  // What can run out of memory is done before raw mode: from raw mode on, until the console is
+  // the terminal's (when every way out gives the terminal back), nothing allocates.
+  crash_restore_prepare();
   if (raw_enter(raw_keys) != 0) {
+    set_crash_restore(nullptr);
     *error = std::string("cannot set the terminal modes: ") + std::strerror(errno);
     foreground_close(tty.fg);
     return -1;
   }
-  crash_restore_prepare();
-  term_signals_install();
+  term_signals_install(in_fd);
   terminal_read_size();
   // The cooked terminal turned carriage returns into line feeds unless told otherwise.
   bool lf_is_cr = (original.c_iflag & ICRNL) && !(original.c_iflag & INLCR);
@@ -209,7 +213,10 @@ int terminal_open_fds(int in_fd, int out_fd, std::string* error) {
 }
 
 void terminal_allow_suspend(bool allowed) {
-  tty.fg.suspend = allowed;
+  // A starter that ignores the stop (a kiosk script's trap "" TSTP) would go on holding the
+  // terminal while the shell stopped alone, and no key could bring it back: as in a login
+  // shell, Ctrl+Z does nothing.
+  tty.fg.suspend = allowed && !term_starter_ignores_stop();
 }
 
 void terminal_use_mouse(bool wanted) {

@@ -12,5 +12,6 @@ int terminal_open_fds(int in_fd, int out_fd, std::string* error);
 // for after terminal_open_fds.
 void terminal_use_mouse(bool wanted);
 // Whether Ctrl+Z may stop the shell's job (it may unless told not to: a login shell has nobody
-// to give the terminal to); for after terminal_open_fds.
+// to give the terminal to); for after terminal_open_fds. Never where the shell was started with
+// SIGTSTP ignored, whatever allowed says.
 void terminal_allow_suspend(bool allowed);

@@ -87,3 +87,4 @@ void term_pace(int usec);
 void term_release();
 void term_reclaim();
 void term_close(bool blank);
+void term_hold(const char* text);

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "platform/exit_signal.h"
 
@@ -150,5 +152,29 @@ void term_pace(int usec) {
     int64_t left = end - terminal_now_us();
     if (left <= 0 || tty.in.ended) return;
     if (terminal_pull(left) > 0) return;  // a key came: the caller will want to hurry
+  }
+}
+
+// A line below what the child left, in the terminal's own colours, then one key. The grid is not
+// flushed meanwhile: the child's words stay until the key comes, and the key is taken here, so
+// an Enter or an Escape meant for this line runs nothing and leaves nothing at the menu.
+void term_hold(const char* text) {
+  if (tty.fg.away) return;  // another group holds the terminal: nothing may be sent
+  raw_enter(raw_keys);
+  std::string s;
+  put_attr(&s, tty.caps, tty.grid.attr, attr_default);
+  s += "\r\n";
+  size_t room = static_cast<size_t>(std::max(tty.grid.cols - 1, 1));
+  s.append(text, std::min(std::strlen(text), room));
+  terminal_write(s);
+  tty.grid.attr = attr_default;
+  if (input_kept(tty.in)) {
+    input_key(&tty.in, tty.caps.keys, terminal_now_us());
+    return;
+  }
+  for (;;) {
+    terminal_service_events();
+    if (settle_key() >= 0 || tty.in.ended) return;
+    terminal_pull(input_wait_us(tty.in, terminal_now_us()));
   }
 }

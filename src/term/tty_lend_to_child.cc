@@ -47,7 +47,7 @@ void term_reclaim() {
   // Nothing is set or sent while a group the child left holds the terminal; a terminating
   // signal ends the wait for it, and the shell then ends without touching the terminal.
   foreground_reclaim(&tty.fg);
-  term_signals_install();
+  term_signals_install(tty.in_fd);
   term_forget_continue();  // the shell's own stop with a program, or a continue it sent itself
   if (tty.fg.away) return;
   lend_take_back(&tty.lend, tty.in_fd, tty.out_fd, console_grid());

@@ -17,6 +17,7 @@
 
 #include "chain/slot_format.h"
 #include "platform/dos.h"
+#include "platform/trace_sink.h"
 #include "process_run.h"
 #include "screen/banner.h"
 #include "screen/choose.h"
@@ -42,18 +43,21 @@ int64_t stepping_clock() {
   return now += clock_step_us;
 }
 
-// A menu ring built directly from (id, command) pairs, in file order.
+// A menu ring built directly from (id, command) pairs, in file order, with empty labels unless
+// labels are given.
 struct test_ring {
   std::deque<menu_item> items;
   std::deque<std::string> commands;
-  char label[1] = {0};
+  std::deque<std::string> labels;
 
-  explicit test_ring(const std::vector<std::pair<int, std::string>>& entries) {
+  explicit test_ring(const std::vector<std::pair<int, std::string>>& entries,
+                     const std::vector<std::string>& names = {}) {
     for (const auto& [id, command] : entries) {
       commands.push_back(command);
+      labels.push_back(labels.size() < names.size() ? names[labels.size()] : "");
       menu_item item;
       item.id = static_cast<int16_t>(id);
-      item.label = label;
+      item.label = labels.back().data();
       item.command = commands.back().data();
       items.push_back(item);
     }
@@ -121,14 +125,41 @@ class Runner : public testing::Test {
     return lines;
   }
 
-  // What the main loop does for one choice: a new record, on the shell's exchange file.
-  int choose(menu_item* item, int64_t (*clock_us)() = chain_clock_us) {
+  // What the main loop does for one choice: a new record, on the shell's exchange file, the
+  // words for what went wrong in *notice, each run told to trace when given.
+  int choose(menu_item* item, int64_t (*clock_us)() = chain_clock_us, std::string* notice = nullptr,
+             trace_sink* trace = nullptr) {
     chain_choice choice;
     choice.exchange_path = shell.exchange_path;
     choice.clock_us = clock_us;
+    choice.trace = trace;
     int status = run_item(&choice, item);
     EXPECT_EQ(0, choice.depth);
+    if (notice) *notice = choice.notice;
     return status;
+  }
+
+  // A table of choices, each of items (items[0] chosen) and a plan, every run taking took_us by
+  // the runner's clock: what each ran, and what it gave back.
+  struct timed_case {
+    const char* what;
+    std::vector<std::pair<int, std::string>> items;
+    const char* plan;
+    int64_t took_us;
+    std::vector<std::string> expected;
+    int status;
+  };
+  void run_timed_cases(const std::vector<timed_case>& cases) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::remove((dir + "/log").c_str());
+      write_file(shell.exchange_path, "");
+      plan(c.plan);
+      test_ring ring(c.items);
+      clock_step_us = c.took_us;
+      EXPECT_EQ(c.status, choose(&ring.items[0], stepping_clock));
+      EXPECT_EQ(c.expected, log());
+    }
   }
 
   // A command line run on its own, as a request is.
@@ -377,11 +408,13 @@ TEST_F(Runner, RunStatusTellsHowTheChildEnded) {
 }
 
 // Two programs that name each other for ever nest no deeper than the bound; at the bound the
-// innermost item runs again as after a hand-over to a missing id.
+// innermost item runs again as after a hand-over to a missing id. Here every run is slow, so
+// none of them counts toward the stop.
 TEST_F(Runner, MutualHandOversStopNestingAtTheBound) {
   test_ring ring({{5, child("a")}, {7, child("b")}});
   plan("a 100 7\nb 100 5\n");
-  choose(&ring.items[0]);
+  clock_step_us = run_fast_us + 1;
+  EXPECT_EQ(0, choose(&ring.items[0], stepping_clock));
   lines got = log();
   ASSERT_GT(got.size(), static_cast<size_t>(run_depth_limit + 1));
   for (int i = 0; i < run_depth_limit; ++i) {
@@ -394,6 +427,22 @@ TEST_F(Runner, MutualHandOversStopNestingAtTheBound) {
   // Every planned hand-over was made, and each level ended with its program's 0.
   EXPECT_GT(a_runs, 100);
   EXPECT_GT(b_runs, 100);
+}
+
+// A hand-over past the depth bound counts as one to an id no item has: two programs that name
+// each other at once stop at the bound after the innermost has failed fast three times.
+TEST_F(Runner, FastHandOversPastTheBoundStopTheChoice) {
+  test_ring ring({{5, child("a")}, {7, child("b")}}, {"Ping", "Pong"});
+  plan("a 100 7\nb 100 5\n");
+  clock_step_us = 0;
+  std::string notice;
+  EXPECT_EQ(run_stopped, choose(&ring.items[0], stepping_clock, &notice));
+  lines got = log();
+  ASSERT_EQ(static_cast<size_t>(run_depth_limit + run_fast_failures - 1), got.size());
+  // The innermost level is item 7's (the bound is even): its first run, then two more.
+  EXPECT_EQ("b [-e1X]", got[run_depth_limit - 1]);
+  EXPECT_EQ((lines{"b [-e3X]", "b [-e3X]"}), lines(got.end() - 2, got.end()));
+  EXPECT_EQ("Pong: stopped after 3 fast failures (status 5)", notice);
 }
 
 // A choice whose program could not be started rings the bell once as the menu comes back; one
@@ -433,21 +482,47 @@ TEST_F(Runner, MenuRingsOnceAfterAProgramThatCouldNotStart) {
   }
 }
 
+// A stopped choice holds its program's last words until a key, and that key (Escape here) is
+// taken by the hold: it neither leaves the shell nor reaches the menu. Only a stop holds.
+TEST_F(Runner, AStoppedChoiceHoldsItsWordsUntilAKey) {
+  shell.work_buffer = static_cast<unsigned char*>(std::malloc(work_buffer_size));
+  clock_step_us = 0;
+  test_ring ring({{5, child("a")}, {100, "no_such_program_anywhere"}});
+  plan("a 6 7\n");
+  // Enter: stopped, Escape answers the hold; Enter: stopped again, Escape; End, Enter: cannot
+  // start, no hold; then the keys run out (Escape).
+  test_console_start({key_enter, key_escape, key_enter, key_escape, key_end, key_enter});
+  main_loop(&ring.items[0], stepping_clock);
+  EXPECT_EQ((std::vector<std::string>{stopped_hold_text, stopped_hold_text}), test_console.holds);
+  EXPECT_EQ(6u, log().size());
+  EXPECT_EQ(3, test_console.beeps);
+}
+
 // A chain-aware program that fails at once over and over stops the choice at its third fast
 // run in a row whose status reaches no item; a chain that hands over to items that exist, or
 // one whose runs are slow, runs on.
 TEST_F(Runner, ThreeFastFailuresInARowStopTheChoice) {
   const lines three = {"a [-e0X]", "a [-e3X]", "a [-e3X]"};
-  const struct {
-    const char* what;
-    std::vector<std::pair<int, std::string>> items;  // items[0] is chosen
-    const char* plan;
-    int64_t took_us;  // how long every run takes
-    lines expected;
-    int status;
-  } cases[] = {
+  const std::vector<timed_case> cases = {
       {"no item has the id", {{5, child("a")}, {6, child("b")}}, "a 10 7\n", 0, three, run_stopped},
-      {"the item's own id", {{5, child("a")}}, "a 10 5\n", 0, three, run_stopped},
+      {"its own id asks to be run again, however fast: 5, 5, 5, 5, 0 runs five times",
+       {{5, child("a")}},
+       "a 4 5\n",
+       0,
+       {"a [-e0X]", "a [-e3X]", "a [-e3X]", "a [-e3X]", "a [-e3X]"},
+       0},
+      {"its own id between failures starts the count again",
+       {{5, child("a")}},
+       "a 2 9\na 1 5\na 2 9\n",
+       0,
+       {"a [-e0X]", "a [-e3X]", "a [-e3X]", "a [-e3X]", "a [-e3X]", "a [-e3X]"},
+       0},
+      {"no request to read, after its own id",
+       {{5, child("a")}},
+       "a 1 5\na 10 99\n",
+       0,
+       {"a [-e0X]", "a [-e3X]", "a [-e2X]", "a [-e2X]"},
+       run_stopped},
       {"ended by a signal", {{5, child("a")}}, "a 10 0 signal 15\n", 0, three, run_stopped},
       {"0.2 s is still fast", {{5, child("a")}}, "a 10 7\n", 200000, three, run_stopped},
       {"exit code 99 with no request to read",
@@ -506,15 +581,219 @@ TEST_F(Runner, ThreeFastFailuresInARowStopTheChoice) {
        {"a [-e0X]", "b [-e1X]", "c [-e1X]", "c [-e3X]", "c [-e3X]"},
        run_stopped},
   };
+  run_timed_cases(cases);
+}
+
+TEST(SecondInterrupt, CountsOnlyASecondOneWithinTheWindow) {
+  const struct {
+    std::vector<int64_t> at;  // when each Ctrl+C came
+    std::vector<int> second;  // what second_interrupt said of each
+  } cases[] = {
+      {{0}, {0}},
+      {{5, 5}, {0, 1}},
+      {{0, run_interrupt_window_us}, {0, 1}},
+      {{0, run_interrupt_window_us + 1}, {0, 0}},
+      // Each one starts the window afresh: a late one is a first one again.
+      {{0, 3000000, 4000000}, {0, 0, 1}},
+      {{-5000000, -4000000}, {0, 1}},  // any clock, however far from 0
+  };
+  for (const auto& c : cases) {
+    int64_t last = run_no_interrupt;
+    std::vector<int> got;
+    for (int64_t t : c.at) got.push_back(second_interrupt(&last, t));
+    EXPECT_EQ(c.second, got) << testing::PrintToString(c.at);
+  }
+}
+
+// One Ctrl+C ends the step it lands in; a second one within two seconds ends the whole choice,
+// at any depth and in any kind of run: the chain's items, a request, a plain item reached.
+TEST_F(Runner, ASecondCtrlCWithinTwoSecondsEndsTheChoice) {
+  const std::vector<timed_case> cases = {
+      {"a status-1 loop one level down",
+       {{5, child("a")}, {1, child("b")}},
+       "a 100 1\nb 3 1\nb 1 0 signal 2\nb 3 1\nb 1 0 signal 2\n",
+       1000,
+       {"a [-e0X]", "b [-e1X]", "b [-e3X]", "b [-e3X]", "b [-e3X]", "a [-e3X]", "b [-e1X]",
+        "b [-e3X]", "b [-e3X]", "b [-e3X]"},
+       run_interrupted_twice},
+      {"5 and 7 handing over to each other",
+       {{5, child("a")}, {7, child("b")}},
+       "a 100 7\nb 2 5\nb 2 0 signal 2\nb 100 5\n",
+       1000,
+       {"a [-e0X]", "b [-e1X]", "a [-e1X]", "b [-e1X]", "a [-e1X]", "b [-e1X]", "a [-e3X]",
+        "b [-e1X]"},
+       run_interrupted_twice},
+      {"the second exactly two seconds after the first",
+       {{5, child("a")}, {7, child("b")}},
+       "a 3 7\nb 2 0 signal 2\n",
+       500000,  // b ends, a starts and ends, b starts and ends: four looks of the clock
+       {"a [-e0X]", "b [-e1X]", "a [-e3X]", "b [-e1X]"},
+       run_interrupted_twice},
+      {"just over two seconds: each Ctrl+C only ends its step",
+       {{5, child("a")}, {7, child("b")}},
+       "a 3 7\nb 2 0 signal 2\n",
+       500001,
+       {"a [-e0X]", "b [-e1X]", "a [-e3X]", "b [-e1X]", "a [-e3X]", "b [-e1X]", "a [-e3X]"},
+       0},
+      {"in a request",
+       {{5, child("a")}},
+       "a 100 99 write scripted_child r\nr 2 0 signal 2\n",
+       1000,
+       {"a [-e0X]", "r", "a [-e3X]", "r"},
+       run_interrupted_twice},
+      {"in a plain item reached",
+       {{5, child("a")}, {150, child("p")}},
+       "a 100 150\np 2 0 signal 3\n",
+       1000,
+       {"a [-e0X]", "p", "a [-e3X]", "p"},
+       run_interrupted_twice},
+      {"one in the item reached, one in the chosen item",
+       {{5, child("a")}, {7, child("b")}},
+       "a 1 7\na 1 0 signal 2\nb 1 0 signal 2\n",
+       1000,
+       {"a [-e0X]", "b [-e1X]", "a [-e3X]"},
+       run_interrupted_twice},
+  };
+  run_timed_cases(cases);
+}
+
+// A choice that went wrong leaves words for the menu: the item and what happened to it.
+TEST_F(Runner, AChoiceThatWentWrongLeavesANotice) {
+  ASSERT_EQ(0, chdir(dir.c_str()));
+  write_file(dir + "/not-runnable", "#!/bin/sh\n");
+  const struct {
+    const char* what;
+    std::vector<std::pair<int, std::string>> items;  // items[0] is chosen
+    const char* plan;
+    const char* notice;
+  } cases[] = {
+      {"a plain item that cannot start",
+       {{100, "no_such_program_anywhere"}},
+       "",
+       "Backup: cannot start: No such file or directory"},
+      {"a chain-aware item that cannot start",
+       {{5, "no_such_program_anywhere"}},
+       "",
+       "Backup: cannot start: No such file or directory"},
+      {"a file that cannot be run",
+       {{100, "./not-runnable"}},
+       "",
+       "Backup: cannot start: Permission denied"},
+      {"a plain item that fails", {{100, child("p")}}, "p 1 3\n", "Backup: ended with status 3"},
+      {"a plain item ended by a signal",
+       {{100, child("p")}},
+       "p 1 0 signal 9\n",
+       "Backup: ended by signal 9"},
+      {"a chain-aware item ended by a signal, run again",
+       {{5, child("a")}},
+       "a 1 0 signal 15\n",
+       "Backup: ended by signal 15"},
+      {"the item reached cannot start",
+       {{5, child("a")}, {7, "no_such_program_anywhere"}},
+       "a 1 7\n",
+       "Item 7: cannot start: No such file or directory"},
+      {"a request that cannot start",
+       {{5, child("a")}},
+       "a 1 99 write no_such_program_anywhere\n",
+       "Backup: its request cannot start: No such file or directory"},
+      {"a request that fails",
+       {{5, child("a")}},
+       "a 1 99 write scripted_child r\nr 1 4\n",
+       "Backup: its request ended with status 4"},
+      {"the shell stops the choice",
+       {{5, child("a")}},
+       "a 10 7\n",
+       "Backup: stopped after 3 fast failures (status 7)"},
+      {"stopped, the last failure a signal",
+       {{5, child("a")}},
+       "a 2 7\na 10 0 signal 6\n",
+       "Backup: stopped after 3 fast failures (signal 6)"},
+      {"a chain-aware status is an instruction, not a failure", {{5, child("a")}}, "a 1 42\n", ""},
+      {"Ctrl+C is the user's", {{100, child("p")}}, "p 1 0 signal 2\n", ""},
+      {"a plain item that ran well", {{100, child("p")}}, "", ""},
+  };
+  clock_step_us = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::remove((dir + "/log").c_str());
     write_file(shell.exchange_path, "");
     plan(c.plan);
-    test_ring ring(c.items);
-    clock_step_us = c.took_us;
-    EXPECT_EQ(c.status, choose(&ring.items[0], stepping_clock));
-    EXPECT_EQ(c.expected, log());
+    test_ring ring(c.items, {"Backup"});
+    std::string notice = "left from before";
+    choose(&ring.items[0], stepping_clock, &notice);
+    EXPECT_EQ(c.notice, notice);
+  }
+}
+
+// With a trace, every program run leaves one line: the item, the program word, the digit, how
+// it ended and what the shell did next.
+TEST_F(Runner, TheTraceTellsEveryRun) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<int, std::string>> items;  // items[0] is chosen
+    std::vector<std::string> labels;
+    const char* plan;
+    lines expected;
+  } cases[] = {
+      {"a hand-over and a request",
+       {{5, child("a")}, {7, child("b")}},
+       {"Hand over", "Target"},
+       "a 1 7\na 1 99 write scripted_child r one\n",
+       {"item 5 \"Hand over\" scripted_child -e0: status 7; hand over to item 7",
+        "item 7 \"Target\" scripted_child -e1: status 0; back to item 5",
+        "item 5 \"Hand over\" scripted_child -e3: status 99; run the request",
+        "request of item 5 \"Hand over\" scripted_child r one: status 0; run again with digit 3",
+        "item 5 \"Hand over\" scripted_child -e3: status 0; back to the menu"}},
+      {"a stop",
+       {{5, child("a")}},
+       {"Crasher"},
+       "a 10 7\n",
+       {"item 5 \"Crasher\" scripted_child -e0: status 7; no item has that id: run again with "
+        "digit 3",
+        "item 5 \"Crasher\" scripted_child -e3: status 7; no item has that id: run again with "
+        "digit 3",
+        "item 5 \"Crasher\" scripted_child -e3: status 7; stop the choice: 3 fast failures"}},
+      {"a program that cannot start",
+       {{100, "no_such_program_anywhere now"}},
+       {"Backup"},
+       "",
+       {"item 100 \"Backup\" no_such_program_anywhere: cannot start: No such file or directory; "
+        "back to the menu"}},
+      {"its own id, no request, a signal, Ctrl+C twice",
+       {{5, child("a")}, {150, child("p")}},
+       {"Caf\x82"},
+       "a 1 5\na 1 99\na 1 0 signal 15\na 1 150\np 1 0 signal 2\na 1 0 signal 2\n",
+       {"item 5 \"Café\" scripted_child -e0: status 5; its own id: run again with digit 3",
+        "item 5 \"Café\" scripted_child -e3: status 99; no request to read: run again with digit 2",
+        "item 5 \"Café\" scripted_child -e2: signal 15; run again with digit 3",
+        "item 5 \"Café\" scripted_child -e3: status 150; hand over to item 150",
+        "item 150 \"\" scripted_child: interrupted (Ctrl+C or Ctrl+\\); back to item 5",
+        "item 5 \"Café\" scripted_child -e3: interrupted (Ctrl+C or Ctrl+\\); stop the choice: "
+        "Ctrl+C twice"}},
+  };
+  clock_step_us = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove((dir + "/log").c_str());
+    write_file(shell.exchange_path, "");
+    plan(c.plan);
+    test_ring ring(c.items, c.labels);
+    std::string path = dir + "/trace";
+    std::remove(path.c_str());
+    trace_sink trace;
+    ASSERT_EQ(1, trace_sink_open(&trace, path.c_str()));
+    choose(&ring.items[0], stepping_clock, nullptr, &trace);
+    trace_sink_close(&trace);
+    lines got;
+    std::istringstream in(read_file(path));
+    for (std::string line; std::getline(in, line);) {
+      // "2027-01-03 15:22:06.123 " and the line.
+      ASSERT_GT(line.size(), 24u);
+      EXPECT_EQ(':', line[13]) << line;
+      EXPECT_EQ('.', line[19]) << line;
+      got.push_back(line.substr(24));
+    }
+    EXPECT_EQ(c.expected, got);
   }
 }
 
@@ -552,12 +831,12 @@ TEST_F(Runner, TerminationWhileAChildRunsIsPassedOn) {
 
 }  // namespace
 
-// The example suite walked through its hand-over: item 2 hands over to item 3, which leaves a
+// The example suite walked through its hand-over: item 12 hands over to item 13, which leaves a
 // request; the programs' output, with standard input at its end, shows the order.
 TEST_F(Runner, ExampleSuiteHandsOverAndRequests) {
   const std::string examples = VZ_SOURCE_DIR "/examples";
   setenv("PATH", (std::string(VZ_BUILD_DIR) + ":" + examples + ":" + old_path).c_str(), 1);
-  test_ring ring({{1, "demo-hello"}, {2, "demo-handover"}, {3, "demo-request"}});
+  test_ring ring({{11, "demo-hello"}, {12, "demo-handover"}, {13, "demo-request"}});
   std::string out_path = dir + "/out";
   int saved_in = dup(0), saved_out = dup(1);
   int null_in = open("/dev/null", O_RDONLY);

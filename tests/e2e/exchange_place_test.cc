@@ -126,3 +126,38 @@ TEST_F(ExchangePlace, FileGoesFromWhereverItsDirectoryWasMoved) {
     EXPECT_EQ(std::vector<std::string>{"menu.asc"}, list_dir(moved));
   }
 }
+
+// XDG_RUNTIME_DIR through a link in a directory others may write, to a private directory of the
+// user's: the path, which programs are given and the request is read by, could lead elsewhere
+// once the link is changed, so the runtime directory is not taken and the file goes to a
+// directory made for it under TMPDIR. Whoever owns the link (another account needs root).
+TEST_F(ExchangePlace, RuntimeDirectoryThroughALinkIsNotTaken) {
+  std::string world = make_temp_dir();
+  ASSERT_EQ(0, chmod(world.c_str(), 01777));
+  ASSERT_EQ(0, chmod(dir.c_str(), 0777));
+  for (bool theirs : {false, true}) {
+    SCOPED_TRACE(theirs ? "another account's link" : "the user's own link");
+    if (theirs && geteuid() != 0) continue;
+    unlink(log_path.c_str());
+    std::string link = world + (theirs ? "/theirs" : "/mine");
+    ASSERT_EQ(0, symlink(runtime.c_str(), link.c_str()));
+    if (theirs) {
+      ASSERT_EQ(0, lchown(link.c_str(), 65534, 65534));
+    }
+    write_menu("5 \"Probe\" \"scripted_child c\"\n", "c 1 0 probe\n");
+    pty_options o = options();
+    o.env.push_back("TMPDIR=" + tmp);
+    o.env.push_back("XDG_RUNTIME_DIR=" + link);
+    start(o);
+    ASSERT_TRUE(wait_menu("Probe")) << pty_screen(&s);
+    pty_send(&s, "\r");
+    ASSERT_TRUE(wait_log("c: exchange")) << log();
+    std::string path = logged_exchange_path();
+    EXPECT_EQ(tmp + "/vurudoza-", path.substr(0, tmp.size() + 10)) << path;
+    EXPECT_EQ(std::vector<std::string>{}, list_dir(runtime));
+    ASSERT_TRUE(wait_menu("Probe"));
+    escape_ends_cleanly();
+    EXPECT_EQ(std::vector<std::string>{}, list_dir(tmp));
+  }
+  remove_tree(world);
+}

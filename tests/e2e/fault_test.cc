@@ -595,3 +595,42 @@ TEST_F(Fault, ChildLeavingTheTerminalInAMessDoesNotSpoilTheMenuOrTheNextChild) {
     escape_ends_cleanly();
   }
 }
+
+// Out of file descriptors, whatever the limit: the shell runs as usual (without an exchange file
+// where none could be made), or ends with status 1 saying what failed on a line of its own, the
+// terminal as found and no exchange file left; a menu is never called empty for want of one.
+TEST_F(Fault, EveryDescriptorLimitRunsOrSaysWhatFailed) {
+  constexpr char prlimit_path[] = "/usr/bin/prlimit";
+  if (access(prlimit_path, X_OK) != 0) GTEST_SKIP() << "no " << prlimit_path;
+  write_menu(three_items);
+  int usual = 0;
+  bool started = false;
+  for (int limit = 3; limit <= 12 && usual < 2; ++limit) {
+    SCOPED_TRACE(limit);
+    std::string nofile = "--nofile=" + std::to_string(limit);
+    start(options({"menu.asc"}, {prlimit_path, nofile}));
+    ASSERT_TRUE(pty_wait_until(&s, [&] { return s.pid < 0 || wait_menu("Alpha"); }));
+    if (s.pid >= 0) {
+      ++usual;
+      started = true;
+      escape_ends_cleanly();
+      pty_close(&s);
+      continue;
+    }
+    ASSERT_TRUE(pty_wait_exit(&s));
+    // Below some limit the loader itself cannot start the program: none of the shell's code ran.
+    if (pty_exit_code(&s) == 127 && !started) {
+      pty_close(&s);
+      continue;
+    }
+    started = true;
+    usual = 0;
+    EXPECT_EQ(1, pty_exit_code(&s)) << s.wait_status << s.output;
+    EXPECT_EQ(std::string::npos, s.output.find("no commands defined")) << s.output;
+    EXPECT_TRUE(s.output.ends_with("\r\n")) << s.output;
+    EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));
+    EXPECT_EQ(std::vector<std::string>{}, exchange_file_paths());
+    pty_close(&s);
+  }
+  EXPECT_EQ(2, usual) << "the shell never ran as usual";
+}

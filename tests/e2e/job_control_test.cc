@@ -1,10 +1,14 @@
 // The shell as a job of an interactive bash, started directly or through a wrapper (sh -c, make,
 // a kiosk script, su): Ctrl+Z at the menu or in a program stops the whole job and fg brings it
-// back; Ctrl+C and Ctrl+\ in a program reach the program alone; a login shell never stops.
+// back; Ctrl+C and Ctrl+\ in a program reach the program alone; a login shell never stops, nor
+// one whose starter ignores the stop; SIGTTIN and SIGTTOU sent from outside go as Ctrl+Z goes.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -36,6 +40,33 @@ std::vector<wrapper> wrappers() {
   if (geteuid() == 0 && access("/usr/bin/su", X_OK) == 0)
     all.push_back({"su", "su -s \"$VZ\" root -c menu.asc", ""});
   return all;
+}
+
+// The shell's own process among bash's session (bash leads it): the one running the shell's
+// file. -1 when there is none.
+pid_t shell_in_session(pid_t session) {
+  pid_t found = -1;
+  DIR* d = opendir("/proc");
+  if (!d) return -1;
+  while (dirent* e = readdir(d)) {
+    pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
+    if (pid <= 0) continue;
+    std::string proc = "/proc/" + std::string(e->d_name);
+    char exe[PATH_MAX] = {};
+    ssize_t n = readlink((proc + "/exe").c_str(), exe, sizeof exe - 1);
+    if (n <= 0 || std::string(exe, static_cast<size_t>(n)) != shell_binary) continue;
+    // The session is the sixth field, after the name in parentheses.
+    std::string stat = read_file(proc + "/stat");
+    size_t close = stat.rfind(')');
+    int ppid = 0, pgrp = 0, sid = 0;
+    char state = 0;
+    if (close != std::string::npos &&
+        std::sscanf(stat.c_str() + close + 1, " %c %d %d %d", &state, &ppid, &pgrp, &sid) == 4 &&
+        sid == session)
+      found = pid;
+  }
+  closedir(d);
+  return found;
 }
 
 struct JobControl : ShellSession {
@@ -89,6 +120,47 @@ struct JobControl : ShellSession {
     EXPECT_TRUE(run_at_prompt("exit"));
     EXPECT_TRUE(pty_wait_exit(&s)) << pty_screen(&s);
     EXPECT_EQ(std::vector<std::string>{}, exchange_files());
+  }
+  // At the menu Ctrl+Z, and SIGTTIN and SIGTTOU sent to the shell, do nothing: the menu goes on
+  // taking keys. In a program Ctrl+Z stops it a moment, and it goes on at once to read its line.
+  void expect_never_stops(const std::vector<wrapper>& starts) {
+    // The program is named whole and given its log and plan itself, for su -l's environment.
+    std::string child = dir + "/child";
+    write_file(child, "#!/bin/sh\nVZ_CHILD_LOG='" + log_path + "' VZ_CHILD_PLAN='" + dir +
+                          "/plan' exec '" + test_programs_dir + "/scripted_child' a \"$@\"\n");
+    ASSERT_EQ(0, chmod(child.c_str(), 0755));
+    for (const wrapper& w : starts) {
+      SCOPED_TRACE(w.name);
+      unlink(log_path.c_str());
+      write_menu("5 \"Alpha\" \"" + child + "\"\n0 \"Gamma\"\n", "a 1 0 readline\n");
+      write_file(dir + "/vurudoza.asc", read_file(dir + "/menu.asc"));  // for a start without one
+      start_bash();
+      ASSERT_TRUE(start_menu(w)) << pty_screen(&s);
+      size_t mark = s.output.size();
+      pty_send(&s, "\x1a\x1b[B");
+      ASSERT_TRUE(pty_wait_until(&s, [&] { return pty_attr(&s, 6, 50) == 0x70; }))
+          << "the menu stopped taking keys: " << pty_screen(&s);
+      pid_t shell = shell_in_session(s.pid);
+      ASSERT_GT(shell, 0);
+      int bar = 6;
+      for (int sig : {SIGTTIN, SIGTTOU}) {
+        SCOPED_TRACE(sig);
+        ASSERT_EQ(0, kill(shell, sig));
+        pty_send(&s, bar == 6 ? "\x1b[A" : "\x1b[B");
+        bar = bar == 6 ? 5 : 6;
+        ASSERT_TRUE(pty_wait_until(&s, [&] { return pty_attr(&s, bar, 50) == 0x70; }))
+            << "the menu stopped taking keys: " << pty_screen(&s);
+      }
+      pty_send(&s, "\x1b[A\r");
+      ASSERT_TRUE(wait_log("a [-e0") && pty_wait_until(&s, [&] { return terminal_cooked(s); }));
+      pty_send(&s, "\x1a");
+      pty_send(&s, "typed after Ctrl+Z\r");
+      ASSERT_TRUE(wait_log("a: read=")) << log() << pty_screen(&s);
+      EXPECT_NE(std::string::npos, log().find("typed after Ctrl+Z")) << log();
+      ASSERT_TRUE(wait_menu("Alpha")) << pty_screen(&s);
+      EXPECT_EQ(std::string::npos, s.output.find("Stopped", mark)) << "the job stopped";
+      leave(w, mark);
+    }
   }
 };
 
@@ -192,34 +264,58 @@ TEST_F(JobControl, LoginShellNeverStops) {
                       "su -l -s /bin/bash -c \"cd '$PWD' && exec -a -vurudoza '$VZ' menu.asc\" "
                       "root; echo back=$?",
                       "back=0"});
-  // The program is named whole and given its log and plan itself, for su -l's environment.
-  std::string child = dir + "/child";
-  write_file(child, "#!/bin/sh\nVZ_CHILD_LOG='" + log_path + "' VZ_CHILD_PLAN='" + dir +
-                        "/plan' exec '" + test_programs_dir + "/scripted_child' a \"$@\"\n");
-  ASSERT_EQ(0, chmod(child.c_str(), 0755));
-  for (const wrapper& w : logins) {
-    SCOPED_TRACE(w.name);
-    unlink(log_path.c_str());
-    write_menu("5 \"Alpha\" \"" + child + "\"\n0 \"Gamma\"\n", "a 1 0 readline\n");
-    write_file(dir + "/vurudoza.asc", read_file(dir + "/menu.asc"));
-    start_bash();
-    ASSERT_TRUE(start_menu(w)) << pty_screen(&s);
-    size_t mark = s.output.size();
-    pty_send(&s, "\x1a\x1b[B");
-    ASSERT_TRUE(pty_wait_until(&s, [&] { return pty_attr(&s, 6, 50) == 0x70; }))
-        << "the menu stopped taking keys: " << pty_screen(&s);
-    pty_send(&s, "\x1b[A\r");
-    ASSERT_TRUE(wait_log("a [-e0") && pty_wait_until(&s, [&] { return terminal_cooked(s); }));
-    pty_send(&s, "\x1a");
-    pty_send(&s, "typed after Ctrl+Z\r");
-    ASSERT_TRUE(wait_log("a: read=")) << log() << pty_screen(&s);
-    EXPECT_NE(std::string::npos, log().find("typed after Ctrl+Z")) << log();
-    ASSERT_TRUE(wait_menu("Alpha")) << pty_screen(&s);
-    EXPECT_EQ(std::string::npos, s.output.find("Stopped", mark)) << "the job stopped";
-    leave(w, mark);
-  }
+  expect_never_stops(logins);
 }
 
+// A starter that ignores SIGTSTP (a kiosk script's trap "" TSTP) would not stop with the shell:
+// the shell would stop alone while the starter kept the terminal. It is treated as a login
+// shell is: nothing stops.
+TEST_F(JobControl, StarterIgnoringTheStopNeverStops) {
+  write_file(dir + "/kiosk-trap", "trap '' TSTP\n\"$VZ\" menu.asc\necho back=$?\n");
+  expect_never_stops({
+      {"sh -c with the stop ignored", "sh -c 'trap \"\" TSTP; \"$VZ\" menu.asc; echo back=$?'",
+       "back=0"},
+      {"a kiosk script ignoring the stop", "sh ./kiosk-trap", "back=0"},
+      {"started by bash with the stop ignored",
+       "(trap '' TSTP; exec \"$VZ\" menu.asc); echo back=$?", "back=0"},
+  });
+}
+
+// SIGTTIN or SIGTTOU sent to the shell at the menu, its own group holding the terminal, stops
+// the whole job as Ctrl+Z does, and fg brings the menu back; sent while a program runs, they are
+// ignored as a SIGTSTP sent then is: the program goes on and the menu comes back after it.
+TEST_F(JobControl, TtinAndTtouSentFromOutsideGoAsCtrlZGoes) {
+  for (int sig : {SIGTTIN, SIGTTOU}) {
+    for (const wrapper& w : wrappers()) {
+      SCOPED_TRACE(testing::Message() << w.name << " signal " << sig);
+      unlink(log_path.c_str());
+      write_menu(menu_text, "a 1 0 readline\n");
+      start_bash();
+      ASSERT_TRUE(start_menu(w)) << pty_screen(&s);
+      pid_t shell = shell_in_session(s.pid);
+      ASSERT_GT(shell, 0);
+      size_t mark = s.output.size();
+      ASSERT_EQ(0, kill(shell, sig));
+      ASSERT_TRUE(job_stopped(mark)) << pty_screen(&s);
+      mark = s.output.size();
+      ASSERT_TRUE(run_at_prompt("fg"));
+      ASSERT_TRUE(wait_output("Gamma", mark)) << "not redrawn after fg";
+      ASSERT_TRUE(wait_menu("Alpha")) << pty_screen(&s);
+      mark = s.output.size();
+      pty_send(&s, "\r");
+      ASSERT_TRUE(wait_log("a [-e0") && pty_wait_until(&s, [&] { return terminal_cooked(s); }));
+      ASSERT_EQ(0, kill(shell, sig));
+      pty_send(&s, "typed after the signal\r");
+      ASSERT_TRUE(wait_log("a: read=typed after the signal\n")) << log() << pty_screen(&s);
+      ASSERT_TRUE(wait_menu("Alpha")) << pty_screen(&s);
+      pty_send(&s, "\x1b[B");
+      ASSERT_TRUE(pty_wait_until(&s, [&] { return pty_attr(&s, 6, 50) == 0x70; }))
+          << "the menu stopped taking keys: " << pty_screen(&s);
+      EXPECT_EQ(std::string::npos, s.output.find("Stopped", mark)) << "the job stopped";
+      leave(w, mark);
+    }
+  }
+}
 namespace {
 
 // How many times the process has gone to sleep of its own accord, from /proc; -1 if gone.
@@ -255,7 +351,7 @@ TEST_F(JobControl, EveryWayOutLetsTheWrapperReadItsNextLine) {
     start_bash();
     ASSERT_TRUE(run_at_prompt("sh -c '\"$VZ\" menu.asc; read x; echo \"read=$x\"'"));
     ASSERT_TRUE(wait_menu("Alpha")) << pty_screen(&s);
-    pid_t shell = running_below(shell_binary);
+    pid_t shell = shell_in_session(s.pid);
     ASSERT_GT(shell, 0);
     size_t mark = s.output.size();
     if (w.sig) {
@@ -309,7 +405,7 @@ TEST_F(JobControl, StartedInTheBackgroundTakesTheTerminalOnlyAtFg) {
     // Once the shell is stopped for want of the terminal (or, wrongly, has taken it).
     pid_t shell = -1;
     ASSERT_TRUE(pty_wait_until(&s, [&] {
-      shell = running_below(shell_binary);
+      shell = shell_in_session(s.pid);
       return shell > 0 &&
              (process_state(shell) == 'T' || pty_screen(&s).find("Alpha") != std::string::npos);
     })) << pty_screen(&s);
@@ -331,7 +427,7 @@ TEST_F(JobControl, CtrlZAfterATerminatingSignalStopsNothing) {
   for (const wrapper& w : wrappers()) {
     SCOPED_TRACE(w.name);
     ASSERT_TRUE(program_running(w, "a 1 0 ignore 15\n")) << log() << pty_screen(&s);
-    pid_t shell = running_below(shell_binary);
+    pid_t shell = shell_in_session(s.pid);
     ASSERT_GT(shell, 0);
     size_t mark = s.output.size();
     kill(shell, SIGTERM);
@@ -351,7 +447,7 @@ TEST_F(JobControl, AProgramStoppedFromOutsideStopsNothingElse) {
     SCOPED_TRACE(w.name);
     ASSERT_TRUE(program_running(w, "a 1 0 readline\n")) << log() << pty_screen(&s);
     size_t mark = s.output.size();
-    pid_t shell = running_below(shell_binary), program = running_below(child);
+    pid_t shell = shell_in_session(s.pid), program = running_below(child);
     ASSERT_GT(shell, 0);
     ASSERT_GT(program, 0);
     // The shell sleeps waiting for the program; once it has woken for the stop, seen it and

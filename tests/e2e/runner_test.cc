@@ -92,22 +92,36 @@ TEST_F(RunnerEndToEnd, ANewChoiceLooksTheProgramUpAfresh) {
 }
 
 // An ordinary program given a chain-aware id fails at once on the -e word, and with it a program
-// whose exit code names no item: each choice stops after a few runs, with one bell, and the menu
-// comes back.
+// whose exit code names no item: each choice stops after a few runs. What the program wrote
+// stays on the screen with a line below it until a key (Escape too) brings the menu back, with
+// one bell and a notice of the stop.
 TEST_F(RunnerEndToEnd, AProgramThatFailsAtOnceStopsItsChoice) {
   write_menu("1 \"List\" \"ls -l\"\n5 \"Broken\" \"scripted_child a\"\n", "a 1000 2\n");
   start();
   ASSERT_TRUE(wait_menu("List"));
-  pty_send(&s, "\r");  // ls: unknown option -e, status 2, and there is no item 2
-  ASSERT_TRUE(pty_wait_until(
-      &s, [&] { return s.bells == 1; }, 20000))
-      << pty_screen(&s);
-  ASSERT_TRUE(wait_menu("List")) << pty_screen(&s);
-  pty_send(&s, "\x1b[B\r");
-  ASSERT_TRUE(pty_wait_until(
-      &s, [&] { return s.bells == 2; }, 20000))
-      << pty_screen(&s);
-  ASSERT_TRUE(wait_menu("List")) << pty_screen(&s);
+  const struct {
+    const char* keys;    // to the item
+    const char* answer;  // at the line below the words
+    const char* notice;
+  } choices[] = {// Escape and Ctrl+C at the line go to the menu, never out of the shell.
+                 {"\r", "\x1b", "List: stopped after 3 fast failures (status 2)"},
+                 {"\x1b[B\r", "\x03", "Broken: stopped after 3 fast failures (status 2)"}};
+  int bells = 0;
+  for (const auto& c : choices) {
+    SCOPED_TRACE(c.notice);
+    pty_send(&s, c.keys);  // ls: unknown option -e, status 2, and there is no item 2
+    ASSERT_TRUE(pty_wait_text(&s, "press a key for the menu", 20000)) << pty_screen(&s);
+    if (bells == 0) {
+      EXPECT_TRUE(pty_wait_text(&s, "ls: invalid option", 100)) << pty_screen(&s);
+    }
+    EXPECT_FALSE(pty_wait_text(&s, "Velmora", 300)) << "the menu came back over the words";
+    EXPECT_EQ(bells, s.bells);
+    pty_send(&s, c.answer);
+    ASSERT_TRUE(pty_wait_until(&s, [&] { return s.bells == bells + 1; })) << pty_screen(&s);
+    ++bells;
+    ASSERT_TRUE(wait_menu("List")) << pty_screen(&s);
+    EXPECT_NE(std::string::npos, pty_row(&s, 23).find(c.notice)) << pty_screen(&s);
+  }
   std::string runs = log();
   size_t count = 0;
   for (size_t at = 0; (at = runs.find("a [-e", at)) != std::string::npos; ++at) ++count;
@@ -115,6 +129,28 @@ TEST_F(RunnerEndToEnd, AProgramThatFailsAtOnceStopsItsChoice) {
   EXPECT_LT(count, 1000u) << "stopped by the plan, not by the shell";
   escape_ends_cleanly();
   EXPECT_EQ(2, s.bells);
+}
+
+// The shell tells a program whether it runs inside a chain: vurudoza-pause run as a request
+// offers to go on, and run as the item chosen from the menu offers the menu.
+TEST_F(RunnerEndToEnd, PauseInsideAChainDoesNotPromiseTheMenu) {
+  write_menu("5 \"Asker\" \"scripted_child a\"\n100 \"Plain\" \"vurudoza-pause true\"\n",
+             "a 1 99 write vurudoza-pause scripted_child r\n");
+  pty_options o = options();
+  o.env.push_back("VURUDOZA_CHAIN=1");  // from a shell above: never handed on as it is
+  o.env.push_back(std::string("PATH=") + VZ_BUILD_DIR ":" + test_programs_dir + ":/usr/bin:/bin");
+  start(o);
+  ASSERT_TRUE(wait_menu("Asker"));
+  pty_send(&s, "\r");
+  ASSERT_TRUE(pty_wait_text(&s, "Press Enter to go on")) << pty_screen(&s);
+  pty_send(&s, "\r");
+  ASSERT_TRUE(wait_menu("Asker")) << pty_screen(&s);
+  EXPECT_NE(std::string::npos, log().find("a [-e3")) << log();
+  pty_send(&s, "\x1b[B\r");
+  ASSERT_TRUE(pty_wait_text(&s, "Press Enter to return to the menu")) << pty_screen(&s);
+  pty_send(&s, "\r");
+  ASSERT_TRUE(wait_menu("Asker")) << pty_screen(&s);
+  escape_ends_cleanly();
 }
 
 // The example suite's directory listing, run through vurudoza-pause, stays on screen until Enter;

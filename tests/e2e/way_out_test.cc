@@ -119,7 +119,7 @@ TEST_F(WayOut, EveryWayOutLeavesTheScreenBlankWithTheCursorHome) {
         break;
       case quit_item:
         pty_send(&s, "q\r");
-        escape_ends_cleanly();  // the Escape finds the shell gone
+        ends_cleanly();
         break;
       case by_signal:
         kill(s.pid, c.sig);

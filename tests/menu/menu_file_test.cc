@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -144,6 +145,29 @@ TEST_F(MenuFile, AReadErrorEndsTheMenuWhereItIs) {
     if (c.rc == menu_loaded) {
       EXPECT_EQ(c.labels, ring_labels(menu_.first));
     }
+  }
+}
+
+// A menu found but not opened reads as empty, as a directory of that name does; but where the
+// system had no descriptor or memory for the open, that is what is said, file and reason.
+TEST_F(MenuFile, AnOpenThatTheSystemCouldNotDoIsSaid) {
+  static const struct {
+    int error;
+    int rc;
+  } cases[] = {{EMFILE, menu_cannot_open},
+               {ENFILE, menu_cannot_open},
+               {ENOMEM, menu_cannot_open},
+               {EACCES, menu_no_commands},
+               {EISDIR, menu_no_commands}};
+  test_dos.files["/m"] = "1 A a\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    test_dos.fail_open = c.error;
+    ASSERT_EQ(c.rc, menu_file_load("/m", &menu_));
+    EXPECT_EQ(nullptr, menu_.first);
+    std::string said =
+        c.rc == menu_cannot_open ? "cannot open /m: " + std::string(strerror(c.error)) + "\n" : "";
+    EXPECT_EQ(said, menu_.failure);
   }
 }
 

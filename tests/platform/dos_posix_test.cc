@@ -215,6 +215,55 @@ TEST_F(DosPosix, PrivateDirectoryIsTheUsersAndClosedToEveryoneElse) {
   EXPECT_LT(dos_open_directory((dir + "/file").c_str()), 0) << "not a directory";
 }
 
+// A directory is held as the user's own only where its path is: no link on it (the user's own
+// neither), and no step that another account, or anyone in a directory others may write that is
+// not sticky, could rename or replace. The test's directory sits in /tmp, sticky and root's.
+TEST_F(DosPosix, OwnDirectoryIsReachedOnlyByAPathNobodyElseCanChange) {
+  std::string world = dir + "/world", theirs = dir + "/theirs", target = dir + "/target";
+  ASSERT_EQ(0, mkdir(world.c_str(), 0700));
+  ASSERT_EQ(0, mkdir(theirs.c_str(), 0755));
+  ASSERT_EQ(0, mkdir(target.c_str(), 0700));
+  ASSERT_EQ(0, mkdir((world + "/mine").c_str(), 0700));
+  ASSERT_EQ(0, mkdir((theirs + "/mine").c_str(), 0700));
+  ASSERT_EQ(0, symlink(target.c_str(), (world + "/link").c_str()));
+  ASSERT_EQ(0, symlink(target.c_str(), (world + "/their-link").c_str()));
+  bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(0, lchown((world + "/their-link").c_str(), 65534, 65534));
+    ASSERT_EQ(0, chown(theirs.c_str(), 65534, 65534));
+  }
+  static const struct {
+    const char* what;
+    mode_t world_mode;
+    const char* path;  // below dir
+    bool taken;
+    bool needs_root;
+  } cases[] = {
+      {"the user's directory", 0700, "/target", true, false},
+      {"the same, spelt with dots and doubled slashes", 0700, "//target/./", true, false},
+      {"below a sticky directory others may write", 01777, "/world/mine", true, false},
+      {"below one others may write, not sticky", 0777, "/world/mine", false, false},
+      {"below one its group may write, not sticky", 0770, "/world/mine", false, false},
+      {"through the user's own link", 0700, "/world/link", false, false},
+      {"through a link below it", 0700, "/world/link/", false, false},
+      {"through another account's link in a sticky directory", 01777, "/world/their-link", false,
+       true},
+      {"below another account's directory", 0700, "/theirs/mine", false, true},
+      {"by a way back up", 0700, "/world/../target", false, false},
+      {"a file", 0700, "/world/file", false, false},
+  };
+  write_file(world + "/file", "");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needs_root && !root) continue;
+    ASSERT_EQ(0, chmod(world.c_str(), c.world_mode));
+    int h = dos_open_own_directory((dir + c.path).c_str());
+    EXPECT_EQ(c.taken, h >= 0) << h;
+    if (h >= 0) dos_close(h);
+  }
+  EXPECT_LT(dos_open_own_directory("target"), 0) << "a relative path";
+}
+
 // A directory held by its handle is reached wherever it has been moved since.
 TEST_F(DosPosix, RemoveInReachesTheHeldDirectoryWhereverItMoved) {
   ASSERT_EQ(0, mkdir((dir + "/here").c_str(), 0700));

@@ -8,8 +8,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -279,6 +281,23 @@ TEST(StartupMemory, EachBlockThatCannotBeHad) {
     EXPECT_EQ(c.out, r.out);
     EXPECT_EQ(c.err, r.err);
   }
+}
+
+// A menu the system had no descriptor to open is said so, the file and the reason on a line of
+// their own, status 1: never "no commands defined", which would send the user to mend a menu
+// that is fine.
+TEST(StartupDescriptors, MenuThatCouldNotBeOpenedIsSaid) {
+  process_result r = run_in_child([] {
+    start_clean_shell();
+    test_dos.files["/m"] = "1 A a\n";
+    test_dos.fail_open = EMFILE;
+    char name[] = "vurudoza", menu[] = "/m";
+    char* argv[] = {name, menu, nullptr};
+    shell_start(2, argv);
+  });
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("vurudoza: cannot open /m: " + std::string(strerror(EMFILE)) + "\n", r.err);
+  EXPECT_EQ("", r.out);
 }
 
 namespace {

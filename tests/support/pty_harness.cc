@@ -61,6 +61,9 @@ std::vector<std::string> child_environment(const std::vector<std::string>& overr
 
 [[noreturn]] void run_child(int slave, const pty_options& o, const std::vector<std::string>& env) {
   if (login_tty(slave) != 0) _exit(126);
+  // The terminal alone: descriptors the test runner left open would change what a limit on
+  // descriptors leaves the child.
+  closefrom(3);
   if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0) _exit(126);
   std::vector<char*> argv, envp;
   argv.push_back(const_cast<char*>(o.program.c_str()));

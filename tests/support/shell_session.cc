@@ -119,6 +119,10 @@ std::vector<std::string> ShellSession::exchange_file_paths() const {
 
 void ShellSession::escape_ends_cleanly() {
   pty_send(&s, "\x1b");
+  ends_cleanly();
+}
+
+void ShellSession::ends_cleanly() {
   ASSERT_TRUE(pty_wait_exit(&s)) << pty_screen(&s);
   EXPECT_EQ(0, pty_exit_code(&s)) << s.wait_status;
   EXPECT_TRUE(pty_same_modes(s.start_modes, s.end_modes));

@@ -64,6 +64,9 @@ struct ShellSession : testing::Test {
   // Escape at the menu ends the shell with status 0, the terminal as found, no exchange file
   // (in dir, nor anything in runtime).
   void escape_ends_cleanly();
+  // The shell, told to end some other way (its Quit item), ends so. Nothing more is typed: a
+  // key that came after the terminal was given back would be echoed onto the screen.
+  void ends_cleanly();
   // The shell was ended by sig, with the terminal as found and no exchange file left.
   void expect_ended_by(int sig);
   // The first process below the one the session started (bash, a wrapper) that runs program

@@ -29,13 +29,26 @@ void test_pace(int) {
   if (test_console.on_pace) test_console.on_pace();
 }
 void test_nothing() {}
+void test_hold(const char* text) {
+  test_console.holds.push_back(text);
+  test_read_key();
+}
 void test_close(bool) {
   if (test_console.on_close) test_console.on_close();
 }
 
-const console_backend test_backend = {test_read_key,    test_beep,  test_nothing,
-                                      test_key_waiting, test_pace,  test_nothing,
-                                      test_nothing,     test_close, test_nothing};
+const console_backend test_backend = {
+    .read_key = test_read_key,
+    .beep = test_beep,
+    .flush = test_nothing,
+    .key_waiting = test_key_waiting,
+    .pace = test_pace,
+    .release = test_nothing,
+    .reclaim = test_nothing,
+    .close = test_close,
+    .program_stopped = test_nothing,
+    .hold = test_hold,
+};
 
 unsigned char test_console_char(int row, int col) {
   return console_grid().cells[row * screen_cols + col].ch;

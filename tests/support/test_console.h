@@ -17,6 +17,7 @@ struct test_console_state {
   int keys_read = 0;
   int beeps = 0;
   int paces = 0;
+  std::vector<std::string> holds;  // the texts held over a child's screen, each taking a key
 };
 
 extern test_console_state test_console;

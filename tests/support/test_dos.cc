@@ -58,6 +58,7 @@ int t_create_unique(std::string* dir) {
 }
 
 int t_open(const char* path, int) {
+  if (test_dos.fail_open) return -test_dos.fail_open;
   if (test_dos.directories.count(path)) return new_handle(path, true);
   if (!test_dos.files.count(path)) return -ENOENT;
   return new_handle(path, false);
@@ -170,6 +171,7 @@ const dos_ops test_ops = {t_current_directory,
                           t_getenv,
                           t_is_file,
                           t_open_directory,
+                          t_open_directory,  // no links, no other accounts in memory
                           t_remove_in,
                           t_create_unique_directory,
                           t_is_private_directory,

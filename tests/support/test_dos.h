@@ -17,6 +17,7 @@ struct test_dos_state {
   dos_time now;
   int unique_counter = 0;
   int fail_create = 0;      // nonzero: every create fails with this negated code
+  int fail_open = 0;        // nonzero: every open of a file fails with this negated code
   int allocations = 0;      // blocks allocated so far
   int fail_allocation = 0;  // nonzero: the allocation of this number (1: the first) fails
   // path -> offset: reads of that file stop there, and a read from there on fails with EIO

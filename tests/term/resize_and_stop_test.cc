@@ -25,11 +25,11 @@ TEST(ResizeAndStop, BackgroundSignalsAreIgnoredOnlyWhileAProgramRuns) {
       signal(SIGTTIN, starter_ignores ? SIG_IGN : SIG_DFL);
       signal(SIGTTOU, starter_ignores ? SIG_IGN : SIG_DFL);
       term_signals_reset();
-      term_signals_install();
+      term_signals_install(-1);
       std::printf("menu %d%d ", ignored(SIGTTIN), ignored(SIGTTOU));
       term_signals_ignore_stop();
       std::printf("program %d%d%d ", ignored(SIGTSTP), ignored(SIGTTIN), ignored(SIGTTOU));
-      term_signals_install();
+      term_signals_install(-1);
       std::printf("back %d%d%d ", ignored(SIGTSTP), ignored(SIGTTIN), ignored(SIGTTOU));
       term_signals_ignore_stop();
       term_signals_restore();

@@ -38,6 +38,16 @@ std::vector<std::string> notes_of(const std::string& out) {
   return lines_marked(out, "note: ");
 }
 
+// The menu, checked in dir, gives these warnings and the status that goes with them.
+void expect_warnings(const std::string& dir, const std::string& menu,
+                     const std::vector<std::string>& warnings) {
+  SCOPED_TRACE(menu);
+  write_file(dir + "/m.asc", menu);
+  process_result r = check({"m.asc"}, dir);
+  EXPECT_EQ(warnings.empty() ? 0 : 1, r.status) << r.err;
+  EXPECT_EQ(warnings, warnings_of(r.out)) << r.out;
+}
+
 }  // namespace
 
 TEST(MenuCheck, ReportsEveryLineAndTheWarnings) {
@@ -69,6 +79,12 @@ TEST(MenuCheck, ReportsEveryLineAndTheWarnings) {
       "warning: line 8: label cut at 22 characters, shown as \"A label that is far to\"\n"
       "warning: id 7 is on lines 9, 10: a hand-over to 7 reaches the first of them after the "
       "item that hands over\n"
+      "warning: line 8: id 1 is a status programs commonly fail with: a chain-aware program that "
+      "fails with 1 runs this item, and this item's own program, failing so, runs again at once, "
+      "over and over until Ctrl+C; give it another id\n"
+      "warning: line 11: id 2 is a status programs commonly fail with: a chain-aware program that "
+      "fails with 2 runs this item, and this item's own program, failing so, runs again at once, "
+      "over and over until Ctrl+C; give it another id\n"
       "warning: line 16: label \" Spaced\" starts with a character the letter search cannot "
       "find\n"
       "warning: line 8: program word \"prog.bat\" loses its extension: the shell runs \"prog\" "
@@ -421,11 +437,42 @@ TEST(MenuCheck, SharedIdsOnlyWhereAHandOverCanReachThem) {
     std::string menu;
     for (const auto& [id, label] : c.items)
       menu += std::to_string(id) + " " + label + " " + prog + "\n";
-    SCOPED_TRACE(menu);
-    write_file(dir + "/m.asc", menu);
-    process_result r = check({"m.asc"}, dir);
-    EXPECT_EQ(c.warnings.empty() ? 0 : 1, r.status) << r.err;
-    EXPECT_EQ(c.warnings, warnings_of(r.out)) << r.out;
+    expect_warnings(dir, menu, c.warnings);
+  }
+  remove_tree(dir);
+}
+
+// An id that is also a status programs commonly fail with (1, 2, 126, 127) is warned about
+// where a chain-aware program can reach it by failing: whenever the menu has one.
+TEST(MenuCheck, IdsThatAFailingProgramReaches) {
+  std::string dir = make_temp_dir();
+  const std::string prog = dir + "/prog";
+  write_file(prog, "#!/bin/sh\n");
+  chmod(prog.c_str(), 0755);
+  const std::string chain_aware_tail =
+      " runs this item, and this item's own program, failing so, runs again at once, over and "
+      "over until Ctrl+C; give it another id";
+  const std::string plain_tail = " runs this item; give it another id";
+  auto warning = [](int line, int id, const std::string& tail) {
+    std::string n = std::to_string(id);
+    return "line " + std::to_string(line) + ": id " + n +
+           " is a status programs commonly fail with: a chain-aware program that fails with " + n +
+           tail;
+  };
+  const struct {
+    std::vector<int> ids;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {{1}, {warning(1, 1, chain_aware_tail)}},  // its own failure runs it again
+      {{5, 2}, {warning(2, 2, chain_aware_tail)}},
+      {{5, 126, 127, 128}, {warning(2, 126, plain_tail), warning(3, 127, plain_tail)}},
+      {{100, 126, 127}, {}},  // no chain-aware program to fail
+      {{3, 4, 99, 125, 0}, {}},
+  };
+  for (const auto& c : cases) {
+    std::string menu;
+    for (int id : c.ids) menu += std::to_string(id) + " L" + std::to_string(id) + " " + prog + "\n";
+    expect_warnings(dir, menu, c.warnings);
   }
   remove_tree(dir);
 }

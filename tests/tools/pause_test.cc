@@ -122,3 +122,29 @@ TEST(Pause, CtrlBackslashIsTheCommandsAndNoCoreIsLeftOfItsOwn) {
   EXPECT_FALSE(WCOREDUMP(s.wait_status)) << "a core of its own";
   remove_tree(dir);
 }
+
+// Inside a chain the shell sets VURUDOZA_CHAIN=1: the program of the chain comes next, not the
+// menu, and the prompt says so. Any other value, or none, is the menu's.
+TEST(Pause, InsideAChainThePromptDoesNotPromiseTheMenu) {
+  static const struct {
+    const char* setting;  // "VURUDOZA_CHAIN=..." or "VURUDOZA_CHAIN" to remove it
+    const char* prompt;
+  } cases[] = {{"VURUDOZA_CHAIN=1", "Press Enter to go on"},
+               {"VURUDOZA_CHAIN=0", prompt},
+               {"VURUDOZA_CHAIN=", prompt},
+               {"VURUDOZA_CHAIN", prompt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    pty_session s;
+    pty_options o;
+    o.program = pause_binary;
+    o.args = {"true"};
+    o.env = {c.setting};
+    ASSERT_EQ(0, pty_start(&s, o));
+    ASSERT_TRUE(pty_wait_text(&s, c.prompt)) << pty_screen(&s);
+    EXPECT_EQ(std::string::npos, pty_screen(&s).find(c.prompt == prompt ? "go on" : "menu"));
+    pty_send(&s, "\r");
+    ASSERT_TRUE(pty_wait_exit(&s));
+    EXPECT_EQ(0, pty_exit_code(&s));
+  }
+}
