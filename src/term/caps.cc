@@ -168,21 +168,48 @@ void term_caps_set_ansi(term_caps* out) {
   }
 }
 
+namespace {
+
+// A generic type (unknown, dialup) describes no terminal in particular, but one that lists how
+// to blank or move on its screen describes its own.
+bool describes_no_screen(const terminfo_entry& entry) {
+  for (const char* name : {"cup", "hpa", "vpa", "home", "clear", "el", "ed", "cuf1", "cuu1"})
+    if (!cap(entry, name).empty()) return false;
+  return true;
+}
+
+// Where an attribute takes a cell of its own (a magic cookie), the bar's label and the box's
+// right edge would move along by it: such a terminal gets no attribute at all.
+void drop_attributes(term_caps* c) {
+  c->sgr0.clear();
+  c->op.clear();
+  c->bold.clear();
+  c->standout.clear();
+  c->standout_end.clear();
+}
+
+}  // namespace
+
 int term_caps_load(term_caps* c) {
   const char* term = getenv("TERM");
   if (!term || !*term) return caps_unknown;
   terminfo_entry entry;
   if (terminfo_load(&entry, term, terminfo_env_now()) != terminfo_ok) return caps_unknown;
-  // A generic type (unknown, dialup) describes no terminal in particular: the built-in
-  // description serves better. A printing terminal has no screen to draw on.
-  if (flag(entry, "gn")) return caps_unknown;
+  // A generic type that lists no screen of its own: the built-in description serves better. A
+  // printing terminal has no screen to draw on.
+  if (flag(entry, "gn") && describes_no_screen(entry)) return caps_unknown;
   if (flag(entry, "hc")) return caps_hardcopy;
   caps_reset(c);
   c->from_terminfo = true;
   c->cup = cap(entry, "cup");
-  if (c->cup.empty()) return caps_no_cursor;
   c->cup_ansi = c->cup == ansi_cup;
+  if (c->cup.empty()) {
+    c->hpa = cap(entry, "hpa");
+    c->vpa = cap(entry, "vpa");
+    if (c->hpa.empty() || c->vpa.empty()) return caps_no_cursor;
+  }
   read_attributes(c, entry);
+  if (number(entry, "xmc") > 0) drop_attributes(c);
   c->cnorm = plain_cap(entry, "cnorm");
   c->clear = plain_cap(entry, "clear");
   c->el = plain_cap(entry, "el");

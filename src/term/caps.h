@@ -17,6 +17,7 @@ struct term_caps {
   int colours = 8;                 // 0 (none, or none that can be given back), 8, or 16
   std::string cup;                 // terminfo cursor address; empty: ANSI "CSI row;col H"
   bool cup_ansi = true;            // cup is that ANSI form: formatted directly, not by terminfo
+  std::string hpa, vpa;            // column and row address, used where cup is missing
   std::string sgr0;                // all attributes and colours back to the terminal's default
   std::string op;                  // the default colours back (where sgr0 is missing)
   std::string bold;                // makes dark foregrounds bright on 8-colour terminals
@@ -52,10 +53,13 @@ void term_caps_set_ansi(term_caps* c);
 // What term_caps_load found.
 constexpr int caps_loaded = 0;
 constexpr int caps_unknown = -1;    // TERM unset or unknown to terminfo (or a generic type)
-constexpr int caps_no_cursor = -2;  // a description without cursor addressing (TERM=dumb)
+constexpr int caps_no_cursor = -2;  // cannot place the cursor: no cup, nor hpa with vpa (dumb)
 constexpr int caps_hardcopy = -3;   // a printing terminal (tty33): nothing can be redrawn
 
 // Loads the terminal named by TERM. Returns caps_loaded, caps_unknown (the caller then uses
 // term_caps_ansi()), caps_no_cursor or caps_hardcopy: such a terminal cannot show the grid at
-// all. Leaves the terminal itself untouched.
+// all. A generic type (unknown, dialup) is unknown only while it lists nothing of a screen; one
+// that does (ibm327x: a clear, no way to place the cursor) is judged on what it lists. Where
+// attributes take a cell (xmc, magic cookies) none is used: the bar is then marked, not shown.
+// Leaves the terminal itself untouched.
 int term_caps_load(term_caps* caps);

@@ -116,7 +116,12 @@ void put_cap(std::string* out, const std::string& cap) {
 
 void put_move(std::string* out, const term_caps& c, int row, int col) {
   if (c.from_terminfo && !c.cup_ansi) {
-    put_cap(out, caps_param(c.cup, row, col));
+    if (!c.cup.empty()) {
+      put_cap(out, caps_param(c.cup, row, col));
+      return;
+    }
+    put_cap(out, caps_param(c.vpa, row));
+    put_cap(out, caps_param(c.hpa, col));
     return;
   }
   out->append(csi);

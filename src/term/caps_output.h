@@ -11,7 +11,7 @@ constexpr int ansi_from_pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 std::string caps_param(const std::string& cap, int p1, int p2 = 0);
 // Appends a capability without its "$<n>" padding: we write into a buffer, not at a baud rate.
 void put_cap(std::string* out, const std::string& cap);
-// Moves the cursor to row, col (from 0).
+// Moves the cursor to row, col (from 0): by cup, else vpa then hpa.
 void put_move(std::string* out, const term_caps& caps, int row, int col);
 // Moves the cursor count columns right (count >= 1) by cuf, else cuf1 repeated; appends
 // nothing when the terminal has neither.

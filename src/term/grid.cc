@@ -46,6 +46,25 @@ bool same_look(const screen_cell& a, const screen_cell& b) {
   return a.attr == b.attr && (a.ch == b.ch || (blank(a) && blank(b)));
 }
 
+// Where the terminal has no look for the bar (no colours, no reverse or standout), a marker in
+// the blank just before it shows where it is: every terminal can draw it.
+constexpr unsigned char bar_marker = '>';
+
+bool bar_needs_marker(const term_caps& caps) {
+  return caps.colours == 0 && caps.standout.empty();
+}
+
+// The cell as this terminal shows it: the console's, or the marker in the blank of the cleared
+// colours that comes just before a stretch of other colours (the bar) on the same row.
+screen_cell shown_cell(const console_state& c, const term_caps& caps, int i) {
+  const screen_cell& cell = c.cells[i];
+  if (!bar_needs_marker(caps) || i % screen_cols == screen_cols - 1) return cell;
+  if (!blank(cell) || cell.attr != c.clear_attr || c.cells[i + 1].attr == c.clear_attr) return cell;
+  screen_cell marker = cell;
+  marker.ch = bar_marker;
+  return marker;
+}
+
 // How a cell's attribute is shown on this terminal.
 int look_of(const term_caps& caps, const console_state& c, int attr) {
   return caps_look(caps, attr, c.clear_attr);
@@ -78,7 +97,7 @@ void lines_off(const term_caps& caps, pen* p, std::string* out) {
 bool resend_cells(const render& r, int row, int from, int to, size_t limit, std::string* out) {
   bool lines = r.p->lines_on;
   for (int col = from; col < to; ++col) {
-    const screen_cell& cell = r.c.cells[row * screen_cols + col];
+    const screen_cell cell = shown_cell(r.c, r.caps, row * screen_cols + col);
     if (look_of(r.caps, r.c, cell.attr) != r.p->attr) return false;
     put_glyph(out, r.caps, r.mode, cell.ch, &lines);
     if (out->size() >= limit) return false;
@@ -112,7 +131,7 @@ void move_to(const render& r, int row, int col) {
 
 // With commit the front buffer takes the cell; otherwise the output is only being priced.
 void send_cell(const render& r, int i) {
-  const screen_cell& want = r.c.cells[i];
+  const screen_cell want = shown_cell(r.c, r.caps, i);
   int row = i / screen_cols, col = i % screen_cols;
   move_to(r, row, col);
   int look = look_of(r.caps, r.c, want.attr);
@@ -143,7 +162,7 @@ void render_cells(const render& r, const screen_cell* erased) {
   bool cursor_due = false;
   for (int i = 0; i < cells; ++i) {
     const screen_cell& shown = erased ? *erased : g->front[i];
-    if (known && same_look(c.cells[i], shown)) continue;  // unchanged
+    if (known && same_look(shown_cell(c, r.caps, i), shown)) continue;  // unchanged
     // Writing the very last cell of such a terminal would scroll the whole screen up.
     if (last_skipped && i == last) continue;
     if (i == cursor) {
@@ -156,11 +175,11 @@ void render_cells(const render& r, const screen_cell* erased) {
   if (r.commit) g->front_known = true;
 }
 
-int changed_cells(const term_grid& g, const console_state& c) {
+int changed_cells(const term_grid& g, const console_state& c, const term_caps& caps) {
   int cells = shown_rows(g) * screen_cols;
   if (!g.front_known) return cells;
   int n = 0;
-  for (int i = 0; i < cells; ++i) n += !same_look(c.cells[i], g.front[i]);
+  for (int i = 0; i < cells; ++i) n += !same_look(shown_cell(c, caps, i), g.front[i]);
   return n;
 }
 
@@ -198,7 +217,7 @@ void render_grid(const render& r) {
   int attr = common_blank_attr(r.c);
   int changed = 0;
   if (!erase_shows(r.caps, look_of(r.caps, r.c, attr)) || !can_erase_screen(r.caps) ||
-      (changed = changed_cells(*r.g, r.c)) <= erase_trial_cells) {
+      (changed = changed_cells(*r.g, r.c, r.caps)) <= erase_trial_cells) {
     render_cells(r, nullptr);
     return;
   }

@@ -3,7 +3,6 @@
 
 #include "term/caps_output.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -38,8 +37,7 @@ std::string mouse_reset_for(const term_caps& caps) {
 void mouse_open(mouse_state* m, bool supported, const std::string& reset) {
   *m = mouse_state{};
   m->supported = supported;
-  m->reset_len = std::min(reset.size(), sizeof m->reset);
-  std::memcpy(m->reset, reset.data(), m->reset_len);
+  m->reset = reset;
 }
 
 void mouse_put_on(mouse_state* m, std::string* out) {
@@ -50,8 +48,8 @@ void mouse_put_on(mouse_state* m, std::string* out) {
 
 int mouse_put_off(mouse_state* m, std::string* out, bool always) {
   int was = m->on;
-  if (always && m->reset_len)
-    out->append(m->reset, m->reset_len);
+  if (always && !m->reset.empty())
+    *out += m->reset;
   else if (m->on)
     *out += mouse_off_text;
   m->on = false;

@@ -18,8 +18,9 @@ struct mouse_state {
   bool supported = false;  // the menu asks this terminal for click reports
   bool wanted = true;      // the user has not turned them off
   bool on = false;         // reporting is on now
-  char reset[128] = {};    // what turns every mouse mode off here; empty where terminfo names
-  size_t reset_len = 0;    // no mouse, so the terminal would not understand it
+  // What turns every mouse mode off here, whole however long the entry's XM is; empty where
+  // terminfo names no mouse, so the terminal would not understand it.
+  std::string reset;
 };
 
 // 1 when the menu asks a terminal of this name (TERM, may be nullptr) for click reports:

@@ -37,8 +37,9 @@ struct terminal_state {
   mouse_state mouse;              // click reports: whether there are any, whether on now
   foreground_state fg;            // the foreground group: the shell's own, or held elsewhere
   std::string out;                // output of one flush, reused
-  char crash_text[384] = {};      // what the crash handler writes: mouse off, blank, cursor on
-  size_t crash_len = 0;
+  // What the crash handler writes (mouse off, blank, cursor on), whole: made once the terminal
+  // is taken and only read after, so the handler reads it without allocating.
+  std::string crash_text;
   bool closing = false;  // being given back: every write is bounded
   bool stuck = false;    // a bounded write ran out of time: nothing more is written
 };

@@ -207,15 +207,18 @@ int terminfo_parse(terminfo_entry* e, const void* bytes, size_t n) {
   return parsed(e);
 }
 
-int terminfo_read(terminfo_entry* e, const char* path) {
+int terminfo_read(terminfo_entry* e, const char* path, bool own_only) {
   *e = terminfo_entry{};
-  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | (own_only ? O_NOFOLLOW : 0));
   if (fd < 0) return terminfo_missing;
   struct stat st;
   int rc = terminfo_ok;
   int damage = damage_none;
   if (fstat(fd, &st) != 0) {
     rc = terminfo_missing;
+  } else if (own_only && (!S_ISREG(st.st_mode) || st.st_uid != geteuid())) {
+    rc = terminfo_missing;
+    errno = EPERM;
   } else if (!S_ISREG(st.st_mode) || st.st_size > terminfo_max_size) {
     rc = terminfo_damaged;
     damage = S_ISREG(st.st_mode) ? damage_too_long : damage_not_a_file;

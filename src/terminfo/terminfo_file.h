@@ -95,8 +95,10 @@ const char* terminfo_damage_text(int damage);
 // library reads it.
 int terminfo_parse(terminfo_entry* e, const void* bytes, size_t n);
 // Reads the entry in the file at path: terminfo_ok, terminfo_missing (errno says why) or
-// terminfo_damaged. Never blocks on a FIFO or reads a device: only a plain file is read.
-int terminfo_read(terminfo_entry* e, const char* path);
+// terminfo_damaged. Never blocks on a FIFO or reads a device: only a plain file is read. With
+// own_only, a link, or a file that is not the user's (the effective uid), is terminfo_missing
+// (errno EPERM), as if it were not there: judged on what was opened.
+int terminfo_read(terminfo_entry* e, const char* path, bool own_only = false);
 
 // The three kinds of capability.
 enum terminfo_kind { terminfo_flag_kind, terminfo_number_kind, terminfo_string_kind };

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/trusted_dir.h"
+
 namespace {
 
 constexpr char hex_prefix[] = "hex:";
@@ -99,10 +101,11 @@ bool valid_name(const char* name) {
 
 struct dir_list {
   std::vector<std::string> dirs;
+  std::vector<bool> judged;  // nobody named it: its files are read only where trusted
   std::vector<std::pair<dev_t, ino_t>> seen;
 };
 
-void add_dir(dir_list* list, const std::string& dir) {
+void add_dir(dir_list* list, const std::string& dir, bool judged = false) {
   struct stat st;
   if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
   for (const auto& id : list->seen) {
@@ -110,20 +113,14 @@ void add_dir(dir_list* list, const std::string& dir) {
   }
   list->seen.emplace_back(st.st_dev, st.st_ino);
   list->dirs.push_back(dir);
+  list->judged.push_back(judged);
 }
 
-}  // namespace
-
-terminfo_env terminfo_env_now() {
-  if (getuid() != geteuid() || getgid() != getegid()) return {};
-  return {std::getenv("TERMINFO"), std::getenv("HOME"), std::getenv("TERMINFO_DIRS")};
-}
-
-std::vector<std::string> terminfo_dirs(const terminfo_env& env) {
+dir_list search_dirs(const terminfo_env& env) {
   dir_list list;
   if (env.terminfo != nullptr && *env.terminfo != '\0' && !holds_entry(env.terminfo))
     add_dir(&list, env.terminfo);
-  if (env.home != nullptr) add_dir(&list, std::string(env.home) + "/.terminfo");
+  if (env.home != nullptr) add_dir(&list, std::string(env.home) + "/.terminfo", true);
   if (env.terminfo_dirs != nullptr && *env.terminfo_dirs != '\0') {
     std::string_view dirs = env.terminfo_dirs;
     for (size_t start = 0;;) {
@@ -135,7 +132,18 @@ std::vector<std::string> terminfo_dirs(const terminfo_env& env) {
     }
   }
   for (const char* dir : terminfo_system_dirs) add_dir(&list, dir);
-  return list.dirs;
+  return list;
+}
+
+}  // namespace
+
+terminfo_env terminfo_env_now() {
+  if (getuid() != geteuid() || getgid() != getegid()) return {};
+  return {std::getenv("TERMINFO"), std::getenv("HOME"), std::getenv("TERMINFO_DIRS")};
+}
+
+std::vector<std::string> terminfo_dirs(const terminfo_env& env) {
+  return search_dirs(env).dirs;
 }
 
 int terminfo_load(terminfo_entry* e, const char* name, const terminfo_env& env) {
@@ -147,9 +155,14 @@ int terminfo_load(terminfo_entry* e, const char* name, const terminfo_env& env) 
   std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(name[0]));
   const std::string layouts[] = {std::string(1, name[0]), hex};
   int rc = terminfo_missing;
-  for (const std::string& dir : terminfo_dirs(env)) {
+  dir_list list = search_dirs(env);
+  for (size_t i = 0; i < list.dirs.size(); ++i) {
+    const std::string& dir = list.dirs[i];
+    bool dir_trusted = !list.judged[i] || directory_is_trusted(dir.c_str());
     for (const std::string& sub : layouts) {
-      int r = terminfo_read(e, (dir + "/" + sub + "/" + name).c_str());
+      std::string in = dir + "/" + sub;
+      bool own_only = list.judged[i] && !(dir_trusted && directory_is_trusted(in.c_str()));
+      int r = terminfo_read(e, (in + "/" + name).c_str(), own_only);
       if (r == terminfo_ok) return r;
       if (r == terminfo_damaged) rc = r;
     }

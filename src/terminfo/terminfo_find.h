@@ -28,7 +28,11 @@ std::vector<std::string> terminfo_dirs(const terminfo_env& env);
 
 // Finds and reads the entry for terminal name. TERMINFO holding an entry ("hex:" or "b64:"
 // and its bytes) is used when one of its names is name; otherwise the first directory with a
-// file for name, as "x/xterm" or else "78/xterm", that reads as an entry. Returns terminfo_ok;
+// file for name, as "x/xterm" or else "78/xterm", that reads as an entry. In $HOME/.terminfo,
+// which nobody named, a file is read only where nobody else could have put it: both directories
+// it lies in are trusted (directory_is_trusted), or it is the user's own plain file, not a link;
+// any other is passed over as if it were not there. The directories TERMINFO and TERMINFO_DIRS
+// name, and the system's, are read as they are. Returns terminfo_ok;
 // terminfo_missing when there is none, or name cannot be one (nullptr, empty, "." or "..", or
 // holding a '/' or ':'); terminfo_damaged when files were found but none read. On failure e is
 // empty.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialect_run.h"
+#include "entry_screen.h"
 #include "process_run.h"
 #include "pty_harness.h"
 
@@ -82,6 +83,8 @@ TEST_F(Dialect, EveryEntryGetsOnlyWhatItLists) {
       {"tty33", dialect_refused, "is a printing terminal"},
       {"lpr", dialect_refused, "is a printing terminal"},
       {"dumb", dialect_refused, "cannot place the cursor"},
+      {"hp2640a", dialect_left, ""},  // no cup: a row address and a column address instead
+      {"ibm327x", dialect_refused, "cannot place the cursor"},  // generic, but it has a screen
       {"no-such-terminal", dialect_left, ""},
   };
   for (const char* lang : {"C.UTF-8", "C"}) {
@@ -195,6 +198,60 @@ TEST_F(Dialect, EveryWayOutSendsOnlyWhatTheEntryLists) {
       EXPECT_EQ(sig, pty_exit_signal(&r.s));
       EXPECT_TRUE(pty_same_modes(r.s.start_modes, r.s.end_modes));
       EXPECT_EQ("", unlisted_bytes(r.listed, r.s.output));
+    }
+  }
+}
+
+// On entries the emulated terminal does not speak the menu lands where it belongs all the same:
+// placed by cup, or by a row and a column address (hp2640a); where an attribute takes a cell
+// (tvi925, tvi912) none is sent, so neither the labels nor the box's right edge move. Where the
+// bar has no look (no colour, reverse or standout: adm3a, vt52, and the cookie terminals now),
+// a '>' in the column before its label marks it, and moves with it.
+TEST_F(Dialect, TheMenuLandsInPlaceAndTheBarIsMarkedWhereItHasNoLook) {
+  static const struct {
+    const char* term;
+    bool marked;
+  } cases[] = {{"adm3a", true},  {"vt52", true},   {"hp2640a", false},
+               {"tvi925", true}, {"tvi912", true}, {"vt100", false}};
+  for (const char* lang : {"C", "C.UTF-8"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.term << " LANG=" << lang);
+      entry_screen e;
+      ASSERT_EQ(1, entry_screen_load(c.term, 25, 80, &e));
+      dialect_run r;
+      dialect_start(&r, dir, c.term, lang);
+      ASSERT_EQ(dialect_menu_up, r.verdict) << r.why;
+      // The marker column of the three label rows, as the bar sits on the row of index bar.
+      auto shows_bar_on = [&](int bar) {
+        return pty_wait_until(&r.s, [&] {
+          entry_screen_show(&e, r.s.output);
+          for (int i = 0; i < 3; ++i) {
+            const char* want = c.marked && i == bar ? ">" : " ";
+            if (entry_screen_row(e, bar_row + i, label_col - 1, 1) != want) return false;
+          }
+          return true;
+        });
+      };
+      ASSERT_TRUE(shows_bar_on(0)) << [&] {
+        std::string all;
+        for (int row = 0; row < 25; ++row) all += entry_screen_row(e, row) + "\n";
+        return all;
+      }();
+      EXPECT_EQ("", e.unknown);
+      const char* labels[] = {"Alpha", "Beta ", "Zebra"};
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(labels[i], entry_screen_row(e, bar_row + i, label_col, 5))
+            << entry_screen_row(e, bar_row + i);
+      }
+      // The box's right edge stays in its column on every row, the bar's included.
+      std::string edge = entry_screen_row(e, item_row, 76, 1);
+      EXPECT_NE(" ", edge);
+      EXPECT_EQ(edge, entry_screen_row(e, bar_row, 76, 1));
+      EXPECT_NE(" ", entry_screen_row(e, frame_row, frame_col, 1));
+      pty_send(&r.s, "\x1b[B");
+      EXPECT_TRUE(shows_bar_on(1));
+      dialect_leave(&r);
+      EXPECT_EQ(dialect_left, r.verdict) << r.why;
     }
   }
 }

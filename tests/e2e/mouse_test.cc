@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "listed_bytes.h"
 #include "shell_session.h"
 
 namespace {
@@ -294,4 +295,37 @@ TEST_F(MouseEndToEnd, EveryWayOutTurnsReportingOff) {
     }
     EXPECT_TRUE(last_mode_is_off());
   }
+}
+
+// However long the entry's own text for reports off (XM), every way out sends it whole and then
+// every mode off: nothing is cut to a buffer's size, so no mode stays on behind a broken sequence.
+TEST_F(MouseEndToEnd, ALongOffTextOfTheEntryIsSentWhole) {
+  std::string terminfo = make_temp_dir();
+  ASSERT_FALSE(terminfo.empty());
+  // Reports off by a 104-byte text: the mode numbers 1001 to 1013, each turned off on its own.
+  std::string off, sent_off;
+  for (int mode = 1001; mode <= 1013; ++mode) {
+    off += "\\E[?" + std::to_string(mode) + "l";
+    sent_off += "\x1b[?" + std::to_string(mode) + "l";
+  }
+  std::string source =
+      "xterm-longoff|xterm with a long text for reports off,\n"
+      "\tXM=%?%p1%{1}%=%t\\E[?1000h\\E[?1006h%e" +
+      off + "%;,\n\tuse=xterm,\n";
+  ASSERT_TRUE(compile_entries(terminfo, source));
+  ASSERT_EQ(104u, sent_off.size());
+  for (int sig : {0, SIGTERM, SIGSEGV}) {
+    SCOPED_TRACE(sig);
+    start({"TERMINFO=" + terminfo, "TERM=xterm-longoff"});
+    ASSERT_TRUE(menu_takes_clicks()) << pty_screen(&s);
+    if (sig == 0) {
+      escape_ends_cleanly();
+    } else {
+      kill(s.pid, sig);
+      expect_ended_by(sig);
+    }
+    EXPECT_NE(std::string::npos, s.output.find(sent_off + every_mode_off))
+        << escaped_bytes(s.output);
+  }
+  remove_tree(terminfo);
 }

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "process_run.h"
+
 namespace {
 
 std::string without_padding(const char* s) {
@@ -63,10 +65,8 @@ void add_listed(listed_strings* l, const std::string& s) {
 }
 
 void add_formatted(listed_strings* l, const char* name, int p1, int p2 = 0) {
-  const char* s = string_of(name);
-  if (!s) return;
-  const char* out = tiparm(s, p1, p2);
-  if (out) add_listed(l, without_padding(out));
+  std::string s = listed_string(name, p1, p2);
+  if (!s.empty()) add_listed(l, s);
 }
 
 std::vector<std::string> split_params(const std::string& p) {
@@ -106,9 +106,7 @@ bool plain_byte(unsigned char c) {
 
 }  // namespace
 
-int listed_strings_load(const char* term, int rows, int cols, listed_strings* out) {
-  *out = listed_strings{};
-  out->term = term;
+int with_entry(const char* term, const std::function<void()>& read) {
   TERMINAL* before = cur_term;
   int err = 0;
   if (setupterm(term, -1, &err) != OK) {
@@ -116,6 +114,23 @@ int listed_strings_load(const char* term, int rows, int cols, listed_strings* ou
     if (cur_term != before) del_curterm(set_curterm(before));
     return 0;
   }
+  read();
+  TERMINAL* mine = set_curterm(before);
+  del_curterm(mine);
+  return 1;
+}
+
+std::string listed_string(const char* name, int p1, int p2) {
+  const char* s = string_of(name);
+  if (!s) return "";
+  const char* out = tiparm(s, p1, p2);
+  return out ? without_padding(out) : "";
+}
+
+namespace {
+
+// Everything listed_strings_load lists, from the entry set up.
+void list_entry(listed_strings* out, int rows, int cols) {
   for (const char* name :
        {"sgr0", "op", "bold", "rev", "smso", "rmso", "cnorm", "clear", "el", "ed", "cuf1", "cub1",
         "bel", "smacs", "rmacs", "enacs", "rmcup", "sc", "rc"})
@@ -123,6 +138,9 @@ int listed_strings_load(const char* term, int rows, int cols, listed_strings* ou
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) add_formatted(out, "cup", r, c);
   for (int n = 1; n <= cols; ++n) add_formatted(out, "cuf", n);
+  // Where cup is missing, a row address and a column address place the cursor.
+  for (int r = 0; r < rows; ++r) add_formatted(out, "vpa", r);
+  for (int c = 0; c < cols; ++c) add_formatted(out, "hpa", c);
   for (int i = 0; i < 16; ++i) {
     for (const char* name : {"setaf", "setf"}) add_formatted(out, name, i);
     if (i < 8)
@@ -135,9 +153,14 @@ int listed_strings_load(const char* term, int rows, int cols, listed_strings* ou
     for (const char* mode : {"1000", "1002", "1003", "1005", "1006", "1015"})
       for (const char* end : {"h", "l"}) out->literals.insert(std::string("\x1b[?") + mode + end);
   }
-  TERMINAL* mine = set_curterm(before);
-  del_curterm(mine);
-  return 1;
+}
+
+}  // namespace
+
+int listed_strings_load(const char* term, int rows, int cols, listed_strings* out) {
+  *out = listed_strings{};
+  out->term = term;
+  return with_entry(term, [&] { list_entry(out, rows, cols); });
 }
 
 std::string unlisted_bytes(const listed_strings& l, const std::string& out) {
@@ -162,6 +185,13 @@ std::string unlisted_bytes(const listed_strings& l, const std::string& out) {
     return "at byte " + std::to_string(i) + ": " + escaped_bytes(out.substr(i, 16));
   }
   return "";
+}
+
+bool compile_entries(const std::string& dir, const std::string& source) {
+  write_file(dir + "/entries.src", source);
+  process_result r =
+      run_process({"/bin/sh", "-c", "tic -x -o \"$0\" \"$0/entries.src\"", dir}, dir);
+  return r.status == 0;
 }
 
 std::string escaped_bytes(const std::string& bytes) {

@@ -1,6 +1,7 @@
 // What a terminfo entry lets a program send, and the first sequence of an output that it does
 // not list: the check that the shell speaks each terminal's own dialect.
 #pragma once
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +25,18 @@ int listed_strings_load(const char* term, int rows, int cols, listed_strings* ou
 // 0x80 and above, carriage return and line feed. Otherwise the first byte offset that does
 // not, with the bytes from there, escaped.
 std::string unlisted_bytes(const listed_strings& l, const std::string& out);
+
+// Sets terminfo up for term and calls read, within which listed_string and terminfo's own
+// tigetnum and tigetflag read that entry; then puts back what was set up before. Returns 1
+// when the entry was loaded, 0 (read not called) when terminfo cannot set it up.
+int with_entry(const char* term, const std::function<void()>& read);
+// A string of the entry set up, its parameters filled in and its padding dropped; "" where the
+// entry lacks it or its bytes depend on what was sent before (%gA to %gZ).
+std::string listed_string(const char* name, int p1 = 0, int p2 = 0);
+
+// Compiles the terminfo source (extended capabilities kept) into the tree at dir, as a TERMINFO
+// for a hand-made entry: true when tic took it.
+bool compile_entries(const std::string& dir, const std::string& source);
 
 // Bytes escaped for a message: \e for Escape, \xNN for other control bytes.
 std::string escaped_bytes(const std::string& bytes);

@@ -298,6 +298,12 @@ TEST(TermCaps, PaddingIsDroppedAndUnknownTerminalFails) {
   EXPECT_EQ(caps_unknown, term_caps_load(&caps));
   setenv("TERM", "dumb", 1);
   EXPECT_EQ(caps_no_cursor, term_caps_load(&caps));
+  // A generic type is unknown while it lists no screen; one that lists a screen with no way to
+  // place the cursor cannot show the grid.
+  setenv("TERM", "unknown", 1);
+  EXPECT_EQ(caps_unknown, term_caps_load(&caps));
+  setenv("TERM", "ibm327x", 1);
+  EXPECT_EQ(caps_no_cursor, term_caps_load(&caps));
   if (was) {
     setenv("TERM", saved.c_str(), 1);
   } else {
@@ -331,6 +337,11 @@ TEST(TermCaps, CursorMovesAsTheTerminalSpellsThem) {
        "C\x1b"
        "C"},
       {"adm3a", false, 0, 1, 2, "\x1b= !", "\f\f"},
+      // Without cup, the row address and then the column address.
+      {"hp2640a", false, 2, 3, 2, "\x1b&a2Y\x1b&a3C",
+       "\x1b"
+       "C\x1b"
+       "C"},
   };
   const char* was = getenv("TERM");
   std::string saved = was ? was : "";

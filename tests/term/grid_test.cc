@@ -220,6 +220,44 @@ TEST_F(TermGrid, WithoutColourOnlyTheBarStandsOut) {
   EXPECT_TRUE(pty_cell_style(&screen, 6, 50).reverse);
 }
 
+// Where the bar has no look at all, a marker in the blank before it shows where it is: drawn
+// with the bar, erased when it moves on, never over a cell that is not a blank.
+TEST_F(TermGrid, WithoutAnyLookTheBarIsMarkedBeforeItsLabel) {
+  caps.colours = 0;
+  caps.standout.clear();
+  clear(0x1E);
+  put(5, 50, "Bar", 0x69);
+  put(6, 50, "Item", 0x1E);
+  put(7, 49, "xBusy", 0x1E);
+  put(7, 50, "Busy", 0x69);
+  put(8, 0, "Edge", 0x69);
+  flush();
+  EXPECT_EQ(">Bar ", pty_row(&screen, 5).substr(49, 5));
+  EXPECT_EQ(" Item", pty_row(&screen, 6).substr(49, 5));
+  EXPECT_EQ("xBusy", pty_row(&screen, 7).substr(49, 5)) << "only a blank becomes the marker";
+  EXPECT_EQ("Edge", pty_row(&screen, 8).substr(0, 4));
+  EXPECT_EQ(' ', pty_row(&screen, 7)[79])
+      << "a bar at a row's start is not marked on the row above";
+  EXPECT_FALSE(pty_cell_style(&screen, 5, 50).reverse);
+  put(5, 50, "Bar", 0x1E);
+  put(6, 50, "Item", 0x69);
+  flush();
+  EXPECT_EQ(" Bar ", pty_row(&screen, 5).substr(49, 5));
+  EXPECT_EQ(">Item", pty_row(&screen, 6).substr(49, 5));
+  // Repainted from nothing, the marker is where the bar is.
+  grid_invalidate(&grid);
+  flush();
+  EXPECT_EQ(">Item", pty_row(&screen, 6).substr(49, 5));
+  EXPECT_EQ("", flush());
+  // With a look for the bar there is no marker.
+  caps = term_caps_ansi();
+  caps.colours = 0;
+  grid_invalidate(&grid);
+  flush();
+  EXPECT_EQ(" Item", pty_row(&screen, 6).substr(49, 5));
+  EXPECT_TRUE(pty_cell_style(&screen, 6, 50).reverse);
+}
+
 TEST_F(TermGrid, GlyphsNeverSendControlBytes) {
   for (int b = 0; b < 256; ++b) con.cells[b] = {static_cast<unsigned char>(b), 0x07};
   caps.cub1 = "\x1b[D";  // a step left as a sequence too, so that only glyphs are left

@@ -248,4 +248,55 @@ TEST(TerminfoFind, AFifoInPlaceOfAnEntryIsNeverOpenedForGood) {
   EXPECT_EQ(0, status);
 }
 
+// In a home others can write (mode 1777), $HOME/.terminfo may be another account's: its files
+// are read only where nobody else could have put them, else passed over for the next place.
+// The directories the user named, and the user's own files, are read as they are.
+TEST(TerminfoFind, AnotherAccountsEntryInTheHomeIsPassedOver) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give files to another account";
+  constexpr uid_t other = 65534;
+  uid_t me = geteuid();
+  static const struct {
+    const char* name;
+    uid_t dir_owner, sub_owner, file_owner;
+    mode_t sub_mode;
+    bool link;  // the file is a link (the other's) to a system entry
+    const char* want;
+  } cases[] = {
+      {"all the other's", other, other, other, 0755, false, "d1"},
+      {"the user's file in the other's directory", other, other, me, 0755, false, "home/.terminfo"},
+      {"the other's file in the user's directories", me, me, other, 0755, false, "home/.terminfo"},
+      {"the other's file in a directory all can write", me, me, other, 0777, false, "d1"},
+      {"the other's link to a system entry", other, other, other, 0755, true, "d1"},
+      {"all the user's", me, me, me, 0755, false, "home/.terminfo"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tree t;
+    std::string home = t.at("home"), dot = home + "/.terminfo", sub = dot + "/v";
+    std::string file = sub + "/vzfind";
+    ASSERT_EQ(0, chmod(home.c_str(), 01777));
+    if (c.link) {
+      ASSERT_EQ(0, unlink(file.c_str()));
+      ASSERT_EQ(0, symlink("/usr/share/terminfo/v/vt100", file.c_str()));
+    }
+    ASSERT_EQ(0, chmod(sub.c_str(), c.sub_mode));
+    ASSERT_EQ(0, lchown(file.c_str(), c.file_owner, c.file_owner));
+    ASSERT_EQ(0, chown(sub.c_str(), c.sub_owner, c.sub_owner));
+    ASSERT_EQ(0, chown(dot.c_str(), c.dir_owner, c.dir_owner));
+    terminfo_entry e;
+    std::string got;
+    if (terminfo_load(&e, "vzfind", {nullptr, home.c_str(), t.at("d1").c_str()}) == terminfo_ok)
+      got = terminfo_string(e, "el") ? terminfo_string(e, "el") : "(no el)";
+    EXPECT_EQ(c.want, got);
+    // Named by the user, the same directory is read as it is.
+    ASSERT_EQ(terminfo_ok, terminfo_load(&e, "vzfind", {dot.c_str(), home.c_str(), nullptr}));
+    ASSERT_EQ(terminfo_ok,
+              terminfo_load(&e, "vzfind", {nullptr, nullptr, (t.at("d2") + ":" + dot).c_str()}));
+    EXPECT_STREQ("d2", terminfo_string(e, "el"));
+    ASSERT_EQ(0, unlink(t.at("d2/v/vzfind").c_str()));
+    ASSERT_EQ(terminfo_ok,
+              terminfo_load(&e, "vzfind", {nullptr, nullptr, (t.at("d2") + ":" + dot).c_str()}));
+  }
+}
+
 }  // namespace
