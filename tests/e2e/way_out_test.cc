@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "made_entry.h"
+#include "listed_bytes.h"
 #include "shell_session.h"
 
 namespace {
@@ -35,7 +35,7 @@ struct WayOut : ShellSession {
     o.cols = cols = c;
     if (term) {
       if (terminfo.empty()) {
-        terminfo = runtime + "-terminfo";
+        terminfo = make_temp_dir();
         ASSERT_TRUE(compile_entries(terminfo, long_strings_entry));
       }
       o.env.push_back(std::string("TERM=") + term);

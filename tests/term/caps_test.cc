@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <string>
 
-#include "made_entry.h"
+#include "listed_bytes.h"
 #include "process_run.h"
 #include "pty_harness.h"
 
