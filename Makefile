@@ -30,17 +30,24 @@ run:
 	@$(MAKE) --no-print-directory all
 	cd examples && PATH="$(B):$(CURDIR)/examples:$$PATH" $(B)/vurudoza vurudoza.asc
 
+# make test JOBS=8 builds and runs the tests eight at a time; by default one per core. It ends
+# with one line that sums up both runs of the tests: "make test: N passed, N failed".
+JOBS ?= $(shell nproc 2>/dev/null || echo 4)
+TALLY = $(B)/test-tally
+
 test:
 	@sh dev/install-deps build test
 	@$(configure)
 	@$(call switch_on,BUILD_TESTING)
-	cmake --build $(B)
-	ctest --test-dir $(B) --output-on-failure -j4
+	cmake --build $(B) -j $(JOBS)
+	@rm -f $(TALLY)
+	@sh tests/ctest_counted.sh $(B) $(JOBS) $(TALLY)
 	@test -f $(A)/build.ninja || $(CONFIGURE) -B $(A) -DCMAKE_BUILD_TYPE=Debug -DVZ_SANITIZE=ON
-	cmake --build $(A)
-	ctest --test-dir $(A) --output-on-failure -j4
+	cmake --build $(A) -j $(JOBS)
+	@sh tests/ctest_counted.sh $(A) $(JOBS) $(TALLY)
 	@$(MAKE) --no-print-directory deb
 	@$(MAKE) --no-print-directory clang
+	@sh tests/ctest_counted.sh --sum $(TALLY)
 
 bench:
 	@sh dev/install-deps build bench
@@ -61,7 +68,7 @@ clang:
 	@sh dev/install-deps build test
 	@test -f $(C)/build.ninja || CC=clang CXX=clang++ $(CONFIGURE) -B $(C) \
 	  -DCMAKE_BUILD_TYPE=Debug -DVZ_STATIC_RUNTIME=ON
-	cmake --build $(C)
+	cmake --build $(C) -j $(JOBS)
 
 fuzz:
 	@sh dev/install-deps build fuzz

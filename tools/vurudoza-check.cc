@@ -45,6 +45,15 @@ std::string colours_of(int attr) {
 
 void describe_bar_directive(const menu_line_note& note, check_report* report) {
   const menu_line& line = *note.line;
+  if (line.malformed) {
+    std::printf("%4d: skipped   bar colours need two numbers\n", note.number);
+    report->warnings.push_back(line_prefix(note.number) + "the bar's directive " +
+                               as_written(note.text) + " needs two numbers, text 0-" +
+                               std::to_string(menu_foreground_top) + " and background 0-" +
+                               std::to_string(menu_background_top) +
+                               " (as in SET COLOR HIGHLITE 0 7), so the line changes nothing");
+    return;
+  }
   if (!line.sets_colour) {
     std::printf(
         "%4d: skipped   bar colours %d on %d are out of range (text 0-%d, background "
@@ -366,8 +375,11 @@ int main(int argc, char** argv) {
   menu_file menu;
   int rc = menu_file_load(name, &menu, on_line, &report, argc == 2);
   if (rc != menu_loaded) {
-    std::fputs(rc == menu_cannot_open ? menu.failure.c_str() : menu_load_error(rc), stderr);
-    if (rc == menu_not_found) std::fputs(name, stderr);
+    std::string message = rc == menu_cannot_open ? menu.failure : menu_load_error(rc);
+    if (rc == menu_not_found) message += name;
+    // As the shell writes it, ending its line.
+    if (message.empty() || message.back() != '\n') message += '\n';
+    std::fputs(message.c_str(), stderr);
     // A menu the shell refuses has a fault to mend; one that cannot be had cannot be checked.
     return rc == menu_no_commands ? status_warned : status_cannot_read;
   }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 
 #include "platform/exit_signal.h"
 #include "platform/write_all.h"
+#include "terminfo/terminfo_find.h"
 #include "tool_help.h"
 
 namespace {
@@ -120,6 +122,33 @@ void wait_for_enter(int fd) {
   }
 }
 
+// Whether the terminal wraps at its right margin, as its terminfo entry says (am). A terminal
+// the entry of TERM does not describe is taken not to, so nothing can be written over.
+bool wraps_at_margin() {
+  terminfo_entry entry;
+  if (terminfo_load(&entry, std::getenv("TERM"), terminfo_env_now()) != terminfo_ok) return false;
+  return terminfo_flag(entry, "am") == 1;
+}
+
+// Brings the cursor to the start of a line of its own, wherever the command left it, without
+// asking the terminal (an answer would come in among the keys typed ahead, which must stay
+// queued). A line's width of blanks ends at the right margin when the cursor was at the start of
+// a line, and wraps onto the next line when it was not (after "hello", say); the carriage return
+// then takes the cursor to the start of that line. Nothing the command wrote is overwritten but
+// blanks, and a line already ended gets no empty line after it. Where the width is not known, or
+// the terminal does not wrap, a line end does it, with an empty line when the output had ended
+// its own.
+void start_own_line(int fd) {
+  winsize ws{};
+  if (ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || !wraps_at_margin()) {
+    write_all(fd, "\r\n", 2);
+    return;
+  }
+  std::string fill(ws.ws_col, ' ');
+  fill += '\r';
+  write_all(fd, fill.data(), fill.size());
+}
+
 // Ends the way the command ended: its exit code, or the same signal, so that the shell judges
 // this program exactly as it would have judged the command.
 int end_like(int status) {
@@ -144,6 +173,7 @@ int main(int argc, char** argv) {
   }
   int fd = open_terminal();
   if (fd >= 0) {
+    start_own_line(fd);
     const char* prompt = prompt_for_here();
     write_all(fd, prompt, std::strlen(prompt));
     wait_for_enter(fd);

@@ -132,8 +132,16 @@ int replace_file(const std::string& path, const std::string& bytes, mode_t mode)
 int put(const char* file, int n, const char* text) {
   size_t length = std::strlen(text);
   if (length > UINT16_MAX) return fail("the text is longer than a slot holds (65535 bytes)");
+  // Slot 1 is judged by the shell's own rule: what it would not run is not stored.
+  std::string request;
+  chain_request_verdict verdict =
+      n == chain_request_slot ? chain_request_take(text, length, &request) : request_runs;
+  if (verdict == request_too_long)
+    return fail("refused: slot 1 would hold a command longer than the shell runs (" +
+                std::to_string(chain_request_limit) +
+                " bytes); the shell would take it as no request at all");
   // The shell stops with a fatal error when it is asked to run a request without a word.
-  if (n == chain_request_slot && !chain_request_has_word(text))
+  if (verdict == request_no_word)
     return fail(
         "refused: slot 1 would hold no command, and the next exit code 99 would stop the shell "
         "with \"wierd error - execit\"; to withdraw a request, store a harmless one: put " +

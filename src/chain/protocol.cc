@@ -19,10 +19,18 @@ chain_step chain_step_of(int run_status) {
   return run_status < chain_id_bound ? step_hand_over : step_again;
 }
 
-int chain_request_has_word(const char* text) {
-  for (int i = 0; i < chain_request_size && text[i]; ++i)
-    if (!is_blank(static_cast<unsigned char>(text[i]))) return 1;
-  return 0;
+chain_request_verdict chain_request_take(const char* bytes, size_t length, std::string* text) {
+  constexpr size_t limit = chain_request_limit;
+  size_t n = 0;
+  while (n < length && n <= limit && bytes[n] != 0) ++n;
+  if (n > limit) {
+    text->clear();
+    return request_too_long;
+  }
+  text->assign(bytes, n);
+  for (char c : *text)
+    if (!is_blank(static_cast<unsigned char>(c))) return request_runs;
+  return request_no_word;
 }
 
 int chain_digit(int again, int chained) {

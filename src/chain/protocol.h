@@ -33,13 +33,22 @@ enum chain_step {
 constexpr int chain_request_status = 99;
 chain_step chain_step_of(int run_status);
 
-// The request: slot 1 of the exchange file, of which the first chain_request_size bytes (up to
-// the first 0 byte) are taken as a command line.
+// The request: slot 1 of the exchange file. Its text runs to the slot's first 0 byte or to its
+// end, and runs whole when it is at most chain_request_limit bytes; a longer one is refused as
+// unreadable, never cut, since a cut request runs something nobody wrote. The bound is far above
+// any command a menu line holds and small enough to read at once.
 constexpr int chain_request_slot = 1;
-constexpr int chain_request_size = 256;
-// 1 when the request text (the first chain_request_size bytes, up to a 0 byte) holds a word;
-// a request without one stops the shell ("wierd error - execit").
-int chain_request_has_word(const char* text);
+constexpr int chain_request_limit = 4096;
+enum chain_request_verdict {
+  request_runs,      // a command line, in *text
+  request_no_word,   // no word in it: the shell stops ("wierd error - execit")
+  request_too_long,  // longer than chain_request_limit: unreadable, nothing runs
+};
+// The shell's one rule for what a slot 1 of these length bytes asks for, also for vurudoza-slot
+// put, which refuses what the shell would not run. Only the first chain_request_limit + 1 bytes
+// are looked at, so a reader needs no more of the slot. *text gets the text up to the first 0
+// byte for request_runs and request_no_word, and is emptied for request_too_long.
+chain_request_verdict chain_request_take(const char* bytes, size_t length, std::string* text);
 
 // The digit of the -e word, '0' plus these bits.
 constexpr int chain_digit_chained = 1;  // since the choice, a chain-aware program ended above 0

@@ -285,13 +285,14 @@ int read_request(chain_choice* choice) {
   // would choose the command the shell runs next.
   int handle = slot_open(choice->exchange_path.c_str(), dos_open_own, &choice->slot_header);
   if (handle < 0) return 0;
-  unsigned char area[chain_request_size];
-  int ok = slot_read(handle, choice->slot_header, chain_request_slot, area, chain_request_size);
-  int got = choice->slot_header.lengths[chain_request_slot - 1];
-  if (got > chain_request_size) got = chain_request_size;
-  int length = 0;
-  while (ok && length < got && area[length] != 0) ++length;
-  choice->request.assign(reinterpret_cast<const char*>(area), static_cast<size_t>(length));
+  // One byte past the bound tells a request that fits from one that does not.
+  char area[chain_request_limit + 1];
+  int ok = slot_read(handle, choice->slot_header, chain_request_slot, area, sizeof area);
+  size_t got = choice->slot_header.lengths[chain_request_slot - 1];
+  if (got > sizeof area) got = sizeof area;
+  std::string text;
+  if (ok && chain_request_take(area, got, &text) == request_too_long) ok = 0;
+  choice->request = ok ? text : std::string();
   dos_close(handle);
   return ok;
 }

@@ -71,7 +71,8 @@ int run_item(chain_choice* choice, menu_item* item);
 // Splits text into words and runs it; returns the run status (run_not_started: nothing started), or
 // run_no_words.
 int run_command_line(chain_choice* choice, const char* text);
-// 1 when slot 1 of the exchange file was read into choice->request, else 0: also when the path
+// 1 when slot 1 of the exchange file was read into choice->request, else 0: also when its text is
+// longer than chain_request_limit (it is refused whole, never cut), and when the path
 // holds anything but a plain file of the user's own, or a link.
 int read_request(chain_choice* choice);
 // Cuts a program word at the last dot of its last component (after its last slash) unless

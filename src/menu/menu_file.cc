@@ -128,15 +128,16 @@ const char* menu_load_error(int rc) {
 }
 
 menu_item* make_menu_item(const menu_line& line) {
-  size_t label_size = std::strlen(line.label) + 1;
-  size_t command_size = std::strlen(line.command) + 1;
+  size_t label_size = line.label.size() + 1;
+  size_t command_size = line.command.size() + 1;
   void* block = dos_allocate(sizeof(menu_item) + label_size + command_size);
   if (!block) return nullptr;
   auto* item = new (block) menu_item;
   char* text = static_cast<char*>(block) + sizeof(menu_item);
   item->id = static_cast<int16_t>(line.id);
-  item->label = static_cast<char*>(std::memcpy(text, line.label, label_size));
-  item->command = static_cast<char*>(std::memcpy(text + label_size, line.command, command_size));
+  item->label = static_cast<char*>(std::memcpy(text, line.label.c_str(), label_size));
+  item->command =
+      static_cast<char*>(std::memcpy(text + label_size, line.command.c_str(), command_size));
   return item;
 }
 

@@ -13,9 +13,9 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// What the words are as a colour directive; *value gets the number of a known one, and
-// *second the background of a HIGHLITE.
-int read_color_directive(int count, char* const* words, int* value, int* second) {
+// What the words are as a colour directive; a known one's numbers go to line (value, and the
+// background of a HIGHLITE).
+int read_color_directive(int count, char* const* words, menu_line* line) {
   if (count < 4) return directive_none;
   if (!prefix_match(words[0], "SET") || !prefix_match(words[1], "COLOR")) return directive_none;
   int kind;
@@ -27,16 +27,21 @@ int read_color_directive(int count, char* const* words, int* value, int* second)
     kind = directive_highlight;
   else
     return directive_unknown;
-  if (!is_digit(words[3][0])) return directive_none;
-  *value = read_decimal(words[3]);
+  // The bar's directive came after the others: before it every such line was skipped, and a
+  // wrong number still skips it rather than making an item of it.
+  if (!is_digit(words[3][0])) {
+    line->malformed = kind == directive_highlight;
+    return line->malformed ? kind : directive_none;
+  }
+  line->value = read_decimal(words[3]);
   if (kind != directive_highlight) return kind;
   // Its two numbers are in the last word, which holds the rest of the line: the background is
   // the word after the text colour, and it too must begin with a digit.
   const char* p = words[3];
   while (*p && !is_blank(static_cast<unsigned char>(*p))) ++p;
   while (is_blank(static_cast<unsigned char>(*p))) ++p;
-  if (!is_digit(*p)) return directive_none;
-  *second = read_decimal(p);
+  line->malformed = !is_digit(*p);
+  if (!line->malformed) line->bar_background = read_decimal(p);
   return kind;
 }
 
@@ -54,20 +59,30 @@ bool directive_in_range(const menu_line& line) {
   return false;
 }
 
-// Copies at most a line piece of word into to, which holds menu_line_limit + 1 bytes.
-void copy_word(char* to, const char* word) {
-  size_t n = strnlen(word, menu_line_limit);
-  std::memcpy(to, word, n);
-  to[n] = 0;
+// A line piece of a word, in a scratch area to work on in place: the area's size is fixed by
+// its type, and the copy is bounded by the fixed_text it goes through.
+using word_area = char[menu_line_limit + 1];
+void copy_word(word_area& to, const char* word) {
+  fixed_text<menu_line_limit> taken;
+  taken.assign(word);
+  std::memcpy(to, taken.c_str(), taken.size() + 1);
 }
 
-// Converted first so that the cut counts characters, not UTF-8 bytes.
+// Converted first so that the cut counts characters, not UTF-8 bytes; what is past the label's
+// field is dropped.
 void take_label(const char* word, menu_line* line) {
-  char text[menu_line_limit + 1];
+  word_area text;
   copy_word(text, word);
   line->label_length = convert_label_utf8(text);
-  copy_word(line->label, text);
-  line->label[menu_label_limit] = 0;
+  line->label.assign(text);
+}
+
+// Blanks at the ends of the quotes are cut.
+void take_command(const char* word, menu_line* line) {
+  word_area text;
+  copy_word(text, word);
+  trim_blanks(text);
+  line->command.assign(text);
 }
 
 }  // namespace
@@ -83,10 +98,10 @@ menu_line classify_menu_line(int count, char* const* words) {
     line.kind = line_one_word;
     return line;
   }
-  line.directive = read_color_directive(count, words, &line.value, &line.bar_background);
+  line.directive = read_color_directive(count, words, &line);
   if (line.directive != directive_none) {
     line.kind = line_directive;
-    line.sets_colour = directive_in_range(line);
+    line.sets_colour = !line.malformed && directive_in_range(line);
     return line;
   }
   line.id = read_decimal(words[0]);
@@ -96,9 +111,6 @@ menu_line classify_menu_line(int count, char* const* words) {
   }
   line.kind = line_item;
   take_label(words[1], &line);
-  if (count > 2) {
-    copy_word(line.command, words[2]);
-    trim_blanks(line.command);
-  }
+  if (count > 2) take_command(words[2], &line);
   return line;
 }

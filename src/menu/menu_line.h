@@ -1,6 +1,8 @@
 // What the loader makes of one line of a menu file, told from the line's words alone.
 #pragma once
 
+#include "platform/fixed_text.h"
+
 constexpr int menu_line_limit = 132;     // characters per line piece
 constexpr int menu_label_limit = 22;     // characters of a label the menu shows
 constexpr int menu_foreground_top = 15;  // a directive sets text colours 0 up to this
@@ -16,14 +18,15 @@ constexpr int directive_highlight = directive_background + 1;
 // How one line reads. Self-contained: nothing in it points into the words it came from.
 struct menu_line {
   int kind = line_blank;
-  int directive = directive_none;  // directives: which one
-  int value = 0;                   // directives: the number given (HIGHLITE: the text colour)
-  int bar_background = 0;          // HIGHLITE: the background colour given
-  bool sets_colour = false;        // directives: the number is in range, so the colour is set
-  int id = 0;                      // items and bad ids: the first word's number
-  int label_length = 0;            // items: label characters before the cut
-  char label[menu_label_limit + 1] = {};   // items: the label as shown (UTF-8 converted, cut)
-  char command[menu_line_limit + 1] = {};  // items: the command, blanks at its ends cut
+  int directive = directive_none;       // directives: which one
+  int value = 0;                        // directives: the number given (HIGHLITE: the text colour)
+  int bar_background = 0;               // HIGHLITE: the background colour given
+  bool sets_colour = false;             // directives: the number is in range, so the colour is set
+  bool malformed = false;               // HIGHLITE: a number missing or not one, so nothing is set
+  int id = 0;                           // items and bad ids: the first word's number
+  int label_length = 0;                 // items: label characters before the cut
+  fixed_text<menu_label_limit> label;   // items: the label as shown (UTF-8 converted, cut)
+  fixed_text<menu_line_limit> command;  // items: the command, blanks at its ends cut
 };
 
 // Classifies a line split into count words (at most 4, the last holding the rest of the line,

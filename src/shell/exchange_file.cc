@@ -4,23 +4,24 @@
 
 #include <signal.h>
 
-#include <cstring>
+#include <string_view>
 
 #include "platform/dos.h"
+#include "platform/fixed_text.h"
 #include "shell/shell_state.h"
 
 namespace {
 
-constexpr size_t name_size = 64;  // far more than the names made here
+constexpr size_t name_size = 63;  // far more than the names made here
 
 // What the removal needs, in a form a signal handler can read: handles and fixed names.
 struct exchange_hold {
   volatile sig_atomic_t armed = 0;  // the fields below are filled in and may be acted on
   const dos_ops* ops = nullptr;     // the services that opened the handles
   int dir = -1;                     // the exchange file's directory, -1 when there is no file
-  char file[name_size] = "";        // the file's name in it
+  fixed_text<name_size> file;       // the file's name in it
   int parent = -1;                  // for a directory made for the file: its parent, else -1
-  char made[name_size] = "";        // that directory's name in parent
+  fixed_text<name_size> made;       // that directory's name in parent
 };
 
 exchange_hold exchange;
@@ -30,11 +31,11 @@ std::string with_separator(std::string dir) {
   return dir;
 }
 
-bool copy_name(char* to, const char* name) {
-  size_t n = std::strlen(name);
-  if (n == 0 || n >= name_size) return false;
-  std::memcpy(to, name, n + 1);
-  return true;
+// A name that does not fit is refused, never cut: a cut one would name another file. Nothing is
+// allocated.
+bool copy_name(fixed_text<name_size>* to, const char* name) {
+  std::string_view text(name);
+  return !text.empty() && to->assign(text) == text.size();
 }
 
 // The current directory, ending in "/"; one that cannot be named is still reachable as ".".
@@ -75,12 +76,12 @@ int made_directory(std::string* dir) {
   // From its creation until it is held nothing is allocated: memory running out there would
   // leave it behind.
   const char* name = made.c_str() + dir->size();
-  int only_ours = copy_name(exchange.made, name) ? dos_is_private_directory(h) : 0;
+  int only_ours = copy_name(&exchange.made, name) ? dos_is_private_directory(h) : 0;
   dos_close(h);
   if (only_ours != 1) {
     dos_remove_in(parent, name);
     dos_close(parent);
-    exchange.made[0] = 0;
+    exchange.made.assign("");
     return 0;
   }
   exchange.ops = &dos();
@@ -91,8 +92,8 @@ int made_directory(std::string* dir) {
 }
 
 void remove_held(const dos_ops& ops) {
-  if (exchange.dir >= 0) ops.remove_in(exchange.dir, exchange.file);
-  if (exchange.parent >= 0) ops.remove_in(exchange.parent, exchange.made);
+  if (exchange.dir >= 0) ops.remove_in(exchange.dir, exchange.file.c_str());
+  if (exchange.parent >= 0) ops.remove_in(exchange.parent, exchange.made.c_str());
 }
 
 // Takes the file at path, its name from name_at on, in the directory held by h (-1 when that
@@ -102,7 +103,7 @@ int hold_made_file(int h, const std::string& path, size_t name_at, const std::st
   exchange.armed = 0;
   if (exchange.dir >= 0) exchange.ops->close(exchange.dir);
   exchange.dir = -1;
-  if (h >= 0 && !copy_name(exchange.file, path.c_str() + name_at)) {
+  if (h >= 0 && !copy_name(&exchange.file, path.c_str() + name_at)) {
     dos_close(h);
     h = -1;
   }
@@ -175,6 +176,6 @@ void exchange_file_forget() {
   exchange.ops = nullptr;
   exchange.dir = -1;
   exchange.parent = -1;
-  exchange.file[0] = 0;
-  exchange.made[0] = 0;
+  exchange.file.assign("");
+  exchange.made.assign("");
 }

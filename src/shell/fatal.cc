@@ -17,6 +17,7 @@
 namespace {
 
 constexpr char no_memory[] = "not enough memory";
+constexpr char no_memory_line[] = "not enough memory\n";
 // Bounded, like every way out: a terminal that takes no output must not keep the shell.
 constexpr int fatal_write_ms = 1000;
 
@@ -36,7 +37,7 @@ void on_out_of_memory() {
   }
   // The way out itself ran out: end the way a crash does, which allocates nothing.
   restore_and_clean_now();
-  write_all_bounded(2, no_memory, std::strlen(no_memory), fatal_write_ms);
+  write_all_bounded(2, no_memory_line, std::strlen(no_memory_line), fatal_write_ms);
   _exit(1);
 }
 
@@ -61,6 +62,10 @@ void fatal_exit2(const char* message, const char* more) {
   console_close();
   write_all_bounded(2, message, std::strlen(message), fatal_write_ms);
   write_all_bounded(2, more, std::strlen(more), fatal_write_ms);
+  // A message ends its line, so that what comes next (a shell's prompt) starts a line of its own.
+  const char* last = *more ? more : message;
+  size_t length = std::strlen(last);
+  if (length == 0 || last[length - 1] != '\n') write_all_bounded(2, "\n", 1, fatal_write_ms);
   remove_exchange_file();
   std::fflush(stdout);
   _exit(1);

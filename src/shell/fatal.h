@@ -1,4 +1,5 @@
-// The fatal exits: one fixed message on standard error, the exchange file removed, status 1.
+// The fatal exits: one fixed message on standard error, ending its line (a line end is added
+// when the message has none), the exchange file removed, status 1.
 #pragma once
 
 [[noreturn]] void fatal_exit(const char* message);

@@ -56,16 +56,16 @@ constexpr key_values values[kb_count] = {
     {0x352F, 0x352F, 0, 0x9500},  // keypad /
 };
 
-// Adds a row unless the bytes are too short or too long, already there, or the table is full.
+// Adds a row unless the bytes are too short or too long, hold a 0 byte, are already there, or
+// the table is full: a row holds the whole string or none of it.
 constexpr void add_row(key_table* table, std::string_view bytes, named_key key) {
   // Single bytes (Backspace as DEL or ^H) are decoded directly.
   if (bytes.size() < 2 || bytes.size() > key_row_max || table->count == key_table_max) return;
+  if (bytes.find('\0') != std::string_view::npos) return;
   for (int i = 0; i < table->count; ++i)
-    if (bytes == std::string_view(table->rows[i].bytes, table->rows[i].length)) return;
+    if (bytes == table->rows[i].bytes.view()) return;
   key_row& r = table->rows[table->count++];
-  for (size_t i = 0; i < bytes.size(); ++i) r.bytes[i] = bytes[i];
-  r.bytes[bytes.size()] = 0;
-  r.length = static_cast<unsigned char>(bytes.size());
+  r.bytes.assign(bytes);
   r.key = key;
 }
 
@@ -106,10 +106,11 @@ int key_table_match(const key_table& t, const unsigned char* bytes, size_t n, na
   bool prefix = false;
   for (int i = 0; i < t.count; ++i) {
     const key_row& r = t.rows[i];
-    if (r.length > best && n >= r.length && std::memcmp(bytes, r.bytes, r.length) == 0) {
-      best = r.length;
+    size_t length = r.bytes.size();
+    if (length > best && n >= length && std::memcmp(bytes, r.bytes.c_str(), length) == 0) {
+      best = length;
       *key = r.key;
-    } else if (n < r.length && std::memcmp(bytes, r.bytes, n) == 0) {
+    } else if (n < length && std::memcmp(bytes, r.bytes.c_str(), n) == 0) {
       prefix = true;
     }
   }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/fixed_text.h"
+
 // Named keys; the PC value of each is in key_value.
 enum named_key : uint8_t {
   kb_none,
@@ -64,8 +66,7 @@ constexpr int key_table_max = 72;
 
 // One row of the table: the bytes a terminal sends and the key they mean.
 struct key_row {
-  char bytes[key_row_max + 1] = {};  // NUL-terminated
-  unsigned char length = 0;
+  fixed_text<key_row_max> bytes;  // what the terminal sends, never more than a row holds
   named_key key = kb_none;
 };
 
@@ -84,7 +85,7 @@ struct key_table {
 // Linux console), enough for a terminal that terminfo does not know.
 const key_table& key_table_builtin();
 // Adds a row unless the bytes are empty, already known, a single plain byte, longer than
-// key_row_max, or the table is full.
+// key_row_max (never cut: a cut string is another key's), hold a 0 byte, or the table is full.
 void key_table_add(key_table* table, const std::string& bytes, named_key key);
 // The longest row at the start of bytes[0..n): 1 found (its key in *key, its length in *used),
 // 0 none, -1 the bytes are the beginning of a row.

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "chain/protocol.h"
 #include "chain/slot_format.h"
 #include "platform/dos.h"
 #include "platform/trace_sink.h"
@@ -285,13 +286,33 @@ TEST_F(Runner, StoredRequestServesALaterChoice) {
             log());
 }
 
-TEST_F(Runner, LongRequestIsCutAt256Bytes) {
-  std::string request = "scripted_child r " + std::string(283, 'x');
-  ASSERT_EQ(300u, request.size());
+// A request runs whole up to chain_request_limit bytes; a longer one is refused as unreadable
+// (nothing runs, and the item runs again with the digit it would after no request), never cut.
+TEST_F(Runner, LongRequestsRunWholeUpToTheBoundAndPastItNotAtAll) {
+  const std::string head = "scripted_child r ";
+  for (size_t size : {size_t{300}, size_t{chain_request_limit}, size_t{chain_request_limit} + 1}) {
+    SCOPED_TRACE(size);
+    std::remove((dir + "/log").c_str());
+    std::string tail(size - head.size(), 'x');
+    test_ring ring({{5, child("a")}});
+    plan("a 1 99 write " + head + tail + "\n");
+    choose(&ring.items[0]);
+    if (size <= chain_request_limit)
+      EXPECT_EQ((lines{"a [-e0X]", "r [" + tail + "]", "a [-e3X]"}), log());
+    else
+      EXPECT_EQ((lines{"a [-e0X]", "a [-e0X]"}), log());
+  }
+}
+
+// The bound is on the text up to its first 0 byte: a slot longer than the bound whose text ends
+// before it runs that text.
+TEST_F(Runner, TheBoundIsOnTheTextNotOnTheSlot) {
+  write_slot_one("scripted_child r short" + std::string(1, '\0') +
+                 std::string(2 * chain_request_limit, 'y'));
   test_ring ring({{5, child("a")}});
-  plan("a 1 99 write " + request + "\n");
+  plan("a 1 99\n");
   choose(&ring.items[0]);
-  EXPECT_EQ((lines{"a [-e0X]", "r [" + std::string(256 - 17, 'x') + "]", "a [-e3X]"}), log());
+  EXPECT_EQ((lines{"a [-e0X]", "r [short]", "a [-e3X]"}), log());
 }
 
 TEST_F(Runner, RequestWithoutWordsIsFatal) {
@@ -317,8 +338,38 @@ TEST_F(Runner, RequestWithoutWordsIsFatal) {
     // The fatal exit ends the process: it runs in a child of the test.
     process_result r = run_in_child([&] { run_choice(&ring.items[0]); });
     EXPECT_EQ(1, r.status);
-    EXPECT_EQ("wierd error - execit", r.err);
+    EXPECT_EQ("wierd error - execit\n", r.err);
     EXPECT_NE(0, access(shell.exchange_path.c_str(), F_OK)) << "exchange file left behind";
+  }
+}
+
+// A slot 1 of length 0 reads as an empty request wherever its offset lies, past the file's end
+// too (nothing is read there): it holds no word, so the chain stops and the shell with it. One
+// of a byte or more that runs past the end holds no request: the item runs again.
+TEST_F(Runner, AnEmptySlotOneIsAnEmptyRequestWhereverItLies) {
+  static const struct {
+    uint32_t offset;
+    uint16_t length;
+    bool fatal;
+  } cases[] = {
+      {slot_header_size, 0, true},
+      {100000, 0, true},
+      {100000, 5, false},
+      {slot_header_size, 5, false},  // the file ends at the header: inside the slot
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.offset) + " " + std::to_string(c.length));
+    std::remove((dir + "/log").c_str());
+    slot_header_record h;
+    h.offsets[0] = c.offset;
+    h.lengths[0] = c.length;
+    std::string bytes(slot_header_size, '\0');
+    slot_header_encode(h, reinterpret_cast<unsigned char*>(bytes.data()));
+    write_file(shell.exchange_path, bytes);
+    test_ring ring({{5, child("a")}});
+    plan("a 1 99\n");
+    EXPECT_EQ(c.fatal ? run_no_words : 0, choose(&ring.items[0]));
+    EXPECT_EQ(c.fatal ? lines{"a [-e0X]"} : (lines{"a [-e0X]", "a [-e0X]"}), log());
   }
 }
 

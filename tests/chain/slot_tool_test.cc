@@ -1,6 +1,6 @@
 // The vurudoza-slot tool, run as a program on real files: what it writes and reads, what it
 // refuses, and that it never leaves slot 1 without a command, which would stop the shell at
-// the next exit code 99 (the file then left as it was).
+// the next exit code 99, or with one longer than the shell runs (the file then left as it was).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "chain/protocol.h"
 #include "chain/slot_file.h"
 #include "platform/dos.h"
 #include "process_run.h"
@@ -150,30 +151,38 @@ TEST_F(SlotTool, GetReportsWhatCannotBeRead) {
   }
 }
 
-TEST(SlotRequest, SlotOneNeedsAWordWithinWhatTheShellReads) {
+// put refuses, by the shell's own rule, a slot 1 the shell would not run: one without a word,
+// which would stop it, and one longer than it runs, which it would take as no request.
+TEST(SlotRequest, SlotOneMustBeARequestTheShellRuns) {
+  const std::string bound(chain_request_limit, 'x');
   const struct {
     const char* slot;
     std::string text;
-    int status;
+    const char* refusal;  // what the message says, nullptr when stored
   } cases[] = {
-      {"1", "", 1},
-      {"1", " \t\n\v\f\r ", 1},
-      {"1", std::string(256, ' ') + "ls", 1},  // the shell reads 256 bytes: all blank
-      {"1", std::string(255, ' ') + "l", 0},
-      {"1", "true", 0},
-      {"2", "", 0},  // the shell never reads the other slots
-      {"64", "   ", 0},
+      {"1", "", "wierd error - execit"},
+      {"1", " \t\n\v\f\r ", "wierd error - execit"},
+      {"1", std::string(256, ' ') + "ls", nullptr},  // a request is read whole, not 256 bytes
+      {"1", "ls " + bound.substr(3), nullptr},
+      {"1", "ls " + bound.substr(2), "longer than the shell runs (4096 bytes)"},
+      {"1", "true", nullptr},
+      {"2", "", nullptr},  // the shell never reads the other slots
+      {"64", "   ", nullptr},
+      {"2", bound + "x", nullptr},
   };
   std::string dir = make_temp_dir();
   for (const auto& c : cases) {
-    std::string what = std::string("slot ") + c.slot + " \"" + c.text.substr(0, 8) + "...\"";
+    std::string what = std::string("slot ") + c.slot + " \"" + c.text.substr(0, 8) + "...\" (" +
+                       std::to_string(c.text.size()) + " bytes)";
     ASSERT_EQ(0, run_slot_tool(dir, {"put", "ex", "1", "ls -l"}).status);
     std::string before = read_file(dir + "/ex");
     process_result r = run_slot_tool(dir, {"put", "ex", c.slot, c.text});
-    EXPECT_EQ(c.status, r.status) << what << ": " << r.err;
-    if (c.status != 0) {
-      EXPECT_NE(std::string::npos, r.err.find("wierd error - execit")) << what << ": " << r.err;
-      EXPECT_NE(std::string::npos, r.err.find("put ex 1 true")) << what << ": " << r.err;
+    EXPECT_EQ(c.refusal ? 1 : 0, r.status) << what << ": " << r.err;
+    if (c.refusal) {
+      EXPECT_NE(std::string::npos, r.err.find(c.refusal)) << what << ": " << r.err;
+      if (c.text.size() < 100) {  // and the way to withdraw a request instead
+        EXPECT_NE(std::string::npos, r.err.find("put ex 1 true")) << what << ": " << r.err;
+      }
       EXPECT_EQ(before, read_file(dir + "/ex")) << what << ": the file is left as it was";
     } else {
       EXPECT_EQ(c.text, run_slot_tool(dir, {"get", "ex", c.slot}).out) << what;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "chain/protocol.h"
 #include "clean_shell.h"
 #include "menu/menu_file.h"
 #include "menu/menu_item.h"
@@ -137,8 +138,12 @@ TEST_F(HostileFiles, DamagedExchangeFilesAreRefusedOrReadWithinBounds) {
       {"offset past the end", "slot 100000 5", "c [-e0@]\nc [-e0@]\n"},
       {"length 65535 with the file ending inside the slot", "slot 386 65535 scripted_child q",
        "c [-e0@]\nc [-e0@]\n"},
-      {"length 65535 and more than 256 bytes there: 256 are taken",
-       "slot 386 65535 scripted_child q" + std::string(300, ' '), "c [-e0@]\nq\nc [-e3@]\n"},
+      {"length 65535 and more than the request's bound there: refused whole",
+       "slot 386 65535 scripted_child q" + std::string(chain_request_limit, ' '),
+       "c [-e0@]\nc [-e0@]\n"},
+      {"length 300 and 300 bytes there: taken whole",
+       "slot 386 300 scripted_child q" + std::string(283, ' ') + "z",
+       "c [-e0@]\nq [z]\nc [-e3@]\n"},
       {"the slot overlapping the header: its first byte names no program", "slot 0 386",
        "c [-e0@]\nc [-e3@]\n"},
       {"a FIFO in place of the file: refused at once, not waited on", "fifo",

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "chain/protocol.h"
 #include "chain/runner.h"
 #include "chain/slot_file.h"
 #include "chain/slot_format.h"
@@ -73,8 +74,9 @@ void check_slot_read(const std::string& path, const std::string& file, int n, in
   dos_close(handle);
 }
 
-// The runner's read of slot 1: the request never holds a 0 byte, never more than 256 bytes,
-// and is the slot's text up to its first 0 byte.
+// The runner's read of slot 1: the request never holds a 0 byte, is the slot's text up to its
+// first 0 byte, and is read only when that text is at most chain_request_limit bytes: whole,
+// never cut.
 void check_request(const std::string& path, const std::string& file) {
   chain_choice choice;
   choice.exchange_path = path;
@@ -83,11 +85,13 @@ void check_request(const std::string& path, const std::string& file) {
   std::string want;
   bool can = file.size() >= slot_header_size &&
              decode_u16(reinterpret_cast<const unsigned char*>(file.data())) == slot_tag &&
-             expected_slot(file, 1, 256, &want);
+             expected_slot(file, 1, chain_request_limit + 1, &want);
+  want = want.substr(0, want.find('\0'));
+  if (want.size() > chain_request_limit) can = false;
   if (ok != (can ? 1 : 0)) std::abort();
   const std::string& got = choice.request;
-  if (got.size() > 256 || got.find('\0') != std::string::npos) std::abort();
-  if (ok && got != want.substr(0, want.find('\0'))) std::abort();
+  if (got.size() > chain_request_limit || got.find('\0') != std::string::npos) std::abort();
+  if (ok && got != want) std::abort();
 }
 
 }  // namespace

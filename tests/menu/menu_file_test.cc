@@ -82,6 +82,17 @@ TEST_F(MenuFile, LabelsCutAtTwentyTwo) {
   EXPECT_EQ(std::string(22, 'x'), first->label);
 }
 
+// The label's field holds 22 characters; what is past them is dropped, and never becomes the
+// command of an item that has none.
+TEST_F(MenuFile, ALongLabelWithoutACommandHasNoCommand) {
+  menu_item* first =
+      load("100 \"Thirty characters long p100 dangerous\"\n5 \"Thirty characters long p5 arg\"\n");
+  for (menu_item* item : {first, first->next}) {
+    EXPECT_STREQ("Thirty characters long", item->label);
+    EXPECT_STREQ("", item->command);
+  }
+}
+
 TEST_F(MenuFile, LinesAndSkips) {
   static const struct {
     const char* name;
@@ -186,8 +197,9 @@ TEST_F(MenuFile, ColourDirectives) {
       {"Se Col Back 4x\n", 7, 4},
       {"SET COLOR HIGHLITE 0 7\n", 7, 0, 0x70},
       {"s c f 15\ns c b 2\ns c h 14 4\n", 15, 2, 0x4E},
-      {"s c h 14 4\ns c h 0 3\n", 7, 0, 0x30},  // the later one
-      {"s c h 0 3\ns c h 16 3\n", 7, 0, 0x30},  // out of range changes nothing
+      {"s c h 14 4\ns c h 0 3\n", 7, 0, 0x30},         // the later one
+      {"s c h 0 3\ns c h 16 3\n", 7, 0, 0x30},         // out of range changes nothing
+      {"s c h 0 3\nSET COLOR HIGH 14\n", 7, 0, 0x30},  // nor does a number missing
   };
   for (const auto& c : cases) {
     load(std::string(c.text) + "1 A a\n");
@@ -195,6 +207,16 @@ TEST_F(MenuFile, ColourDirectives) {
     EXPECT_EQ(c.bg, menu_.background) << c.text;
     EXPECT_EQ(c.bar, menu_.highlight) << c.text;
   }
+}
+
+// A bar's directive whose numbers are wrong is skipped, as every such line was before the
+// directive was known: it never becomes a Quit item labelled COLOR.
+TEST_F(MenuFile, AMalformedBarDirectiveIsNoItem) {
+  menu_item* first =
+      load("SET COLOR HIGH 14\nSET COLOR H 3\nSET COLOR HIGHLITE abc\ns c h 1 x\n1 A a\n");
+  EXPECT_EQ(1, menu_.item_count);
+  EXPECT_EQ("A", ring_labels(first));
+  EXPECT_EQ(-1, menu_.highlight);
 }
 
 TEST_F(MenuFile, LongLinesComeInPieces) {
@@ -227,7 +249,7 @@ TEST_F(MenuFile, TheObserverHearsEveryPieceWithItsLine) {
     static_cast<std::vector<heard>*>(context)->push_back(
         {n.number, n.length, n.line->kind, n.text, words});
     if (n.line->kind == line_item) {
-      EXPECT_STREQ(n.line->label, n.item->label);
+      EXPECT_STREQ(n.line->label.c_str(), n.item->label);
     }
   };
   test_dos.files["/m"] =

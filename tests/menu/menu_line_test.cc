@@ -48,16 +48,36 @@ TEST(MenuLine, KindsIdsLabelsAndCommands) {
        line_item, 1, "0123456789012345678901", "p"},
       {"1 \"Caf\xC3\xA9\" c", line_item, 1, "Caf\x82", "c"},
       {"1 \"  \" \"   \"", line_item, 1, "  ", ""},
+      // A label longer than its field, with no command: the rest of it is dropped, and it
+      // never becomes the command.
+      {"100 \"Thirty characters long p100 dangerous\"", line_item, 100, "Thirty characters long",
+       ""},
+      {"5 \"Thirty characters long p5 arg\"", line_item, 5, "Thirty characters long", ""},
   };
   for (const auto& c : cases) {
     menu_line line = classify(c.text);
     EXPECT_EQ(c.kind, line.kind) << c.text;
     EXPECT_EQ(c.id, line.id) << c.text;
-    EXPECT_STREQ(c.label, line.label) << c.text;
-    EXPECT_STREQ(c.command, line.command) << c.text;
+    EXPECT_STREQ(c.label, line.label.c_str()) << c.text;
+    EXPECT_STREQ(c.command, line.command.c_str()) << c.text;
   }
   EXPECT_EQ(25, classify("1 \"0123456789012345678901234\" p").label_length) << "before the cut";
   EXPECT_EQ(4, classify("1 \"Caf\xC3\xA9\" c").label_length) << "characters, not bytes";
+}
+
+// Words longer than a line piece, as a caller other than the loader may hand in: the label keeps
+// its field's 22 characters, the command a line piece's 132, and neither reaches the other.
+TEST(MenuLine, WordsLongerThanTheirFieldsAreCutAtTheirFields) {
+  std::string id = "1";
+  std::string label(200, 'L');
+  std::string command(200, 'c');
+  for (bool with_command : {false, true}) {
+    char* words[] = {id.data(), label.data(), command.data(), nullptr};
+    menu_line line = classify_menu_line(with_command ? 3 : 2, words);
+    EXPECT_EQ(line_item, line.kind);
+    EXPECT_EQ(std::string(menu_label_limit, 'L'), line.label.c_str());
+    EXPECT_EQ(with_command ? std::string(menu_line_limit, 'c') : "", line.command.c_str());
+  }
 }
 
 TEST(MenuLine, ColourDirectivesAndTheirRanges) {
@@ -88,25 +108,32 @@ TEST(MenuLine, ColourDirectivesAndTheirRanges) {
 
 // The bar's colours: text 0-15 and background 0-7, the words shortened as the others are (and
 // s c f, s c b still the text and the background). Both numbers must begin with a digit, else
-// the line reads as an item line, as a directive without its number does.
+// the line is skipped as malformed, as every line of this directive was before it was known: it
+// never becomes an item (the text and background directives without their number still do).
 TEST(MenuLine, TheBarsColourDirective) {
   static const struct {
     const char* text;
     int kind, directive, value, background;
-    bool sets;
+    bool sets, malformed;
   } cases[] = {
-      {"SET COLOR HIGHLITE 0 7", line_directive, directive_highlight, 0, 7, true},
-      {"s c h 15 6", line_directive, directive_highlight, 15, 6, true},
-      {"set color high 14\t1 and more", line_directive, directive_highlight, 14, 1, true},
-      {"s c h 16 1", line_directive, directive_highlight, 16, 1, false},
-      {"s c h 0 8", line_directive, directive_highlight, 0, 8, false},
-      {"s c h 1x 2", line_directive, directive_highlight, 1, 2, true},
-      {"s c f 14", line_directive, directive_foreground, 14, 0, true},
-      {"s c b 1", line_directive, directive_background, 1, 0, true},
-      {"s c h 0", line_item, directive_none, 0, 0, false},  // no background
-      {"s c h 0 x", line_item, directive_none, 0, 0, false},
-      {"s c h x 7", line_item, directive_none, 0, 0, false},
-      {"s c h 0 -7", line_item, directive_none, 0, 0, false},
+      {"SET COLOR HIGHLITE 0 7", line_directive, directive_highlight, 0, 7, true, false},
+      {"s c h 15 6", line_directive, directive_highlight, 15, 6, true, false},
+      {"set color high 14\t1 and more", line_directive, directive_highlight, 14, 1, true, false},
+      {"s c h 16 1", line_directive, directive_highlight, 16, 1, false, false},
+      {"s c h 0 8", line_directive, directive_highlight, 0, 8, false, false},
+      {"s c h 1x 2", line_directive, directive_highlight, 1, 2, true, false},
+      {"s c f 14", line_directive, directive_foreground, 14, 0, true, false},
+      {"s c b 1", line_directive, directive_background, 1, 0, true, false},
+      {"SET COLOR HIGH 14", line_directive, directive_highlight, 14, 0, false, true},
+      {"SET COLOR H 3", line_directive, directive_highlight, 3, 0, false, true},
+      {"SET COLOR HIGHLITE abc", line_directive, directive_highlight, 0, 0, false, true},
+      {"s c h 0 x", line_directive, directive_highlight, 0, 0, false, true},
+      {"s c h x 7", line_directive, directive_highlight, 0, 0, false, true},
+      {"s c h 0 -7", line_directive, directive_highlight, 0, 0, false, true},
+      {"s c h -1 7", line_directive, directive_highlight, 0, 0, false, true},
+      {"SET COLOR HIGHLITE", line_item, directive_none, 0, 0, false, false},  // three words
+      {"s c f x", line_item, directive_none, 0, 0, false, false},
+      {"s c b -1", line_item, directive_none, 0, 0, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -117,5 +144,6 @@ TEST(MenuLine, TheBarsColourDirective) {
     EXPECT_EQ(c.value, line.value);
     EXPECT_EQ(c.background, line.bar_background);
     EXPECT_EQ(c.sets, line.sets_colour);
+    EXPECT_EQ(c.malformed, line.malformed);
   }
 }

@@ -35,8 +35,8 @@ TEST_F(ShellProcess, FatalStartMessagesAreExactAndLeaveNothing) {
     std::vector<std::string> args;
     const char* err;
   } cases[] = {
-      {{}, "can't find vurudoza.asc"},
-      {{"-F14", "other.asc"}, "can't find other.asc"},
+      {{}, "can't find vurudoza.asc\n"},
+      {{"-F14", "other.asc"}, "can't find other.asc\n"},
       {{"blank.asc"}, "no commands defined\n"},
   };
   for (const auto& c : cases) {
@@ -70,9 +70,9 @@ TEST_F(ShellProcess, HelpAndVersionAreTheOnlyLongWords) {
   EXPECT_TRUE(list_dir(dir_).empty()) << "no exchange file for --help";
   // After the menu name, and in any other spelling, they are not special.
   r = run({"nomenu", "--help"}, {"PATH=/nonexistent"});
-  EXPECT_EQ("can't find nomenu", r.err);
+  EXPECT_EQ("can't find nomenu\n", r.err);
   r = run({"--helpme"}, {"PATH=/nonexistent"});
-  EXPECT_EQ("can't find vurudoza.asc", r.err);
+  EXPECT_EQ("can't find vurudoza.asc\n", r.err);
 }
 
 // The default menu is taken from the current directory only when nobody but the user or root can
@@ -97,7 +97,7 @@ TEST_F(ShellProcess, DefaultMenuInAnUntrustedDirectoryIsPassedOver) {
       {0777, {}, true, loaded_path_menu},  // others may write: PATH's
       {01777, {"-F3"}, true, loaded_path_menu},
       {0757, {}, true, loaded_path_menu},
-      {0777, {}, false, "can't find vurudoza.asc"},  // the message names the default as ever
+      {0777, {}, false, "can't find vurudoza.asc\n"},  // the message names the default as ever
       {0777, {"vurudoza.asc"}, true, "no commands defined\n"},  // named: read as named
   };
   for (const auto& c : cases) {

@@ -227,8 +227,10 @@ TEST(FatalExit, WritesItsMessageOnlyAndRemovesTheExchangeFile) {
     void (*fatal)();
     const char* err;
   } cases[] = {
-      {"message in two parts", [] { fatal_exit2("can't find ", "MENU"); }, "can't find MENU"},
-      {"message in one", [] { fatal_exit("not enough memory"); }, "not enough memory"},
+      {"message in two parts", [] { fatal_exit2("can't find ", "MENU"); }, "can't find MENU\n"},
+      {"message in one", [] { fatal_exit("not enough memory"); }, "not enough memory\n"},
+      {"a message that ends its line gets no second line end",
+       [] { fatal_exit("no commands defined\n"); }, "no commands defined\n"},
   };
   std::string dir = make_temp_dir();
   ASSERT_FALSE(dir.empty());
@@ -248,6 +250,30 @@ TEST(FatalExit, WritesItsMessageOnlyAndRemovesTheExchangeFile) {
   remove_tree(dir);
 }
 
+// The name held for the removal has a field of its own: a name that fits is held whole; a longer
+// one is refused, never cut (a cut one would name another file), and its file removed at once.
+TEST(ExchangeFile, ANameIsHeldWholeOrNotAtAll) {
+  std::string dir = make_temp_dir();
+  ASSERT_FALSE(dir.empty());
+  std::string fits = dir + "/" + std::string(63, 'n');
+  std::string longer = fits + "n";
+  for (const std::string& path : {fits, longer}) {
+    SCOPED_TRACE(path.size() - dir.size() - 1);
+    shell_state_reset();
+    dos_use(nullptr);
+    write_file(fits, "");
+    write_file(longer, "");
+    bool held = path == fits;
+    EXPECT_EQ(held ? 1 : 0, hold_exchange_file(path));
+    EXPECT_EQ(held, access(path.c_str(), F_OK) == 0) << "a name refused is removed at once";
+    remove_exchange_file();
+    EXPECT_NE(0, access(path.c_str(), F_OK)) << "removed at the end";
+    EXPECT_EQ(0, access((held ? longer : fits).c_str(), F_OK)) << "the other file is not touched";
+  }
+  shell_state_reset();
+  remove_tree(dir);
+}
+
 // The shell's own blocks, in the order start-up takes them: the read buffer, one per item, the
 // work buffer. Either buffer missing is the fatal "not enough memory"; an item that cannot be
 // had ends the reading, and the items before it make the menu.
@@ -260,11 +286,11 @@ TEST(StartupMemory, EachBlockThatCannotBeHad) {
     const char* err;
   } cases[] = {
       {"every block there", 0, 0, "A|B|C", ""},
-      {"no read buffer", 1, 1, "", "not enough memory"},
+      {"no read buffer", 1, 1, "", "not enough memory\n"},
       {"no first item", 2, 1, "", "no commands defined\n"},
       {"no second item", 3, 0, "A", ""},
       {"no third item", 4, 0, "A|B", ""},
-      {"no work buffer", 5, 1, "", "not enough memory"},
+      {"no work buffer", 5, 1, "", "not enough memory\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -358,7 +384,7 @@ TEST(StartupMemory, AnyAllocationThatFailsEndsWithTheMessage) {
     });
     EXPECT_EQ(1, r.status);
     EXPECT_EQ("", r.out);
-    EXPECT_EQ("not enough memory", r.err);
+    EXPECT_EQ("not enough memory\n", r.err);
     EXPECT_NE(0, access(path.c_str(), F_OK)) << "exchange file left behind";
     termios after{};
     ASSERT_EQ(0, tcgetattr(slave, &after));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -375,6 +376,33 @@ TEST(KeyDecode, TerminfoRowsWinAndPrefixesWait) {
   EXPECT_EQ(0x3F00, d.key);
   EXPECT_EQ(0x2D78, decode("x", false, &t).key);
   EXPECT_EQ(decode_need_more, decode("\x1b[@", false, &t).rc);
+}
+
+// A row holds a terminal's whole string or none of it: one longer than a row, or with a 0 byte
+// in it, is not kept, since a cut one would be the beginning of another key.
+TEST(KeyDecode, ATerminfoStringIsKeptWholeOrNotAtAll) {
+  const std::string longest = "\x1b[" + std::string(key_row_max - 2, '9');
+  const struct {
+    std::string bytes;
+    bool kept;
+  } cases[] = {
+      {longest, true},
+      {longest + "~", false},
+      {std::string("\x1b[\0z", 4), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    key_table t = key_table_builtin();
+    int before = t.count;
+    key_table_add(&t, c.bytes, kb_f7);
+    EXPECT_EQ(before + (c.kept ? 1 : 0), t.count);
+    std::string cut = c.bytes.substr(0, std::min(c.bytes.find('\0'), key_row_max));
+    named_key key = kb_none;
+    size_t used = 0;
+    int found = key_table_match(t, reinterpret_cast<const unsigned char*>(cut.data()), cut.size(),
+                                &key, &used);
+    EXPECT_EQ(c.kept, found == 1 && key == kb_f7) << "what a cut row would match";
+  }
 }
 
 TEST(KeyDecode, ValuesOfNamedKeys) {

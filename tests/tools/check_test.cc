@@ -180,7 +180,7 @@ TEST(MenuCheck, RefusedMenusAndUsage) {
     int status;
     const char* err;
   } cases[] = {
-      {{"absent.asc"}, 2, "can't find absent.asc"},
+      {{"absent.asc"}, 2, "can't find absent.asc\n"},
       {{"empty.asc"}, 1, "no commands defined\n"},
       {{"a", "b"}, 2, "usage: vurudoza-check [MENUFILE]\n"},
       {{"-x"}, 2, "usage: vurudoza-check [MENUFILE]\n"},
@@ -530,6 +530,19 @@ TEST(MenuCheck, TheBarsColours) {
        "   3: colour    bar black on light grey\n",
        {"line 3: SET COLOR HIGHLITE gives the bar the colours of the normal text, where it would "
         "not show, so the shell shows its usual bar instead"}},
+      // A number missing or not one: the line is skipped, never an item, and said so.
+      {"SET COLOR HIGH 14\n",
+       "   1: skipped   bar colours need two numbers\n",
+       {"line 1: the bar's directive \"SET COLOR HIGH 14\" needs two numbers, text 0-15 and "
+        "background 0-7 (as in SET COLOR HIGHLITE 0 7), so the line changes nothing"}},
+      {"SET COLOR H 3\n",
+       "   1: skipped   bar colours need two numbers\n",
+       {"line 1: the bar's directive \"SET COLOR H 3\" needs two numbers, text 0-15 and "
+        "background 0-7 (as in SET COLOR HIGHLITE 0 7), so the line changes nothing"}},
+      {"SET COLOR HIGHLITE abc\n",
+       "   1: skipped   bar colours need two numbers\n",
+       {"line 1: the bar's directive \"SET COLOR HIGHLITE abc\" needs two numbers, text 0-15 and "
+        "background 0-7 (as in SET COLOR HIGHLITE 0 7), so the line changes nothing"}},
       // The options are not the checker's to know: the file's colours alone count.
       {"s c f 15\ns c b 2\ns c h 0 7\n", "   3: colour    bar black on light grey\n", {}},
   };

@@ -86,6 +86,48 @@ TEST(Pause, EnterTypedAheadAnswersThePromptAndTheRestIsLeft) {
   }
 }
 
+// The prompt begins a line of its own wherever the command left the cursor, and the command's
+// output stays as it was written; an output that ended its line gets no empty line after it.
+TEST(Pause, ThePromptBeginsALineOfItsOwn) {
+  const std::string full(80, 'w');
+  const struct {
+    const char* name;
+    std::string script;             // the command given to $P
+    std::vector<std::string> rows;  // the screen's first rows; the prompt's is the last
+    const char* term = "xterm";     // TERM for vurudoza-pause
+  } cases[] = {
+      {"output without a line end", "printf hello", {"hello", prompt}},
+      {"output with one", "echo hello", {"hello", prompt}},
+      {"no output", "true", {prompt}},
+      {"through a pipe", "sh -c 'printf hello | cat'", {"hello", prompt}},
+      {"a whole row without a line end", "printf " + full, {full, prompt}},
+      {"a line left raw: a line feed without the return",
+       "sh -c 'stty raw; printf \"ab\\ncd\"; stty sane'",
+       {"ab", "  cd", prompt}},
+      {"a width of 0: a line end", "sh -c 'stty cols 0; printf hello'", {"hello", prompt}},
+      // A terminal that does not wrap, or one terminfo does not know: a line end, never blanks
+      // that might not reach the next line, so an ended line gets an empty one after it.
+      {"vt52, which does not wrap", "echo hello", {"hello", "", prompt}, "vt52"},
+      {"vt52, output without a line end", "printf hello", {"hello", prompt}, "vt52"},
+      {"a terminal terminfo does not know",
+       "echo hello",
+       {"hello", "", prompt},
+       "no-such-terminal"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pty_session s;
+    start_script(&s, std::string("TERM=") + c.term + " exec \"$P\" " + c.script);
+    ASSERT_TRUE(pty_wait_text(&s, prompt)) << pty_screen(&s);
+    for (size_t r = 0; r < c.rows.size(); ++r) {
+      std::string row = pty_row(&s, static_cast<int>(r));
+      EXPECT_EQ(c.rows[r], row.substr(0, row.find_last_not_of(' ') + 1)) << pty_screen(&s);
+    }
+    pty_send(&s, "\r");
+    ASSERT_TRUE(pty_wait_exit(&s));
+  }
+}
+
 TEST(Pause, CommandThatCannotStartGetsOneLineStatus127AndThePrompt) {
   pty_session s;
   start_script(&s, "exec \"$P\" no-such-program-here arg");
