@@ -423,5 +423,5 @@ TEST(StartupMemory, ASecondFailureOnTheWayOutStillEndsWithTheMessage) {
   });
   EXPECT_EQ(1, r.status);
   EXPECT_EQ("", r.out);
-  EXPECT_EQ("not enough memory", r.err);
+  EXPECT_EQ("not enough memory\n", r.err);
 }
