@@ -57,9 +57,10 @@ for page in "1 vurudoza" "1 vurudoza-slot" "1 vurudoza-check" "1 vurudoza-pause"
   [ "$found" = "$root/usr/share/man/man$1/$2.$1.gz" ] || fail "man -w $2: $found"
 done
 
-# Computed from the binaries: libc and the C++ runtime.
+# Computed from the binaries: libc, the C++ runtime and Unicode's tables (utf8proc).
 depends=$(dpkg-deb -f "$deb" Depends)
 case "$depends" in *libc6*) ;; *) fail "Depends lacks libc6: $depends" ;; esac
+case "$depends" in *libutf8proc*) ;; *) fail "Depends lacks libutf8proc: $depends" ;; esac
 # The programs read terminfo entries themselves: no terminal library.
 case "$depends" in *tinfo* | *ncurses*) fail "Depends names a terminal library: $depends" ;; esac
 for field in Package Version Architecture Maintainer Description Section; do

@@ -12,8 +12,10 @@
 #include "menu/label_utf8.h"
 #include "menu/menu_file.h"
 #include "platform/cp437.h"
+#include "platform/unicode.h"
 #include "screen/choose.h"
 #include "screen/menu_colours.h"
+#include "term/codeset.h"
 #include "term/key_decode.h"
 #include "tool_help.h"
 
@@ -134,17 +136,48 @@ std::string piece_became(const menu_line_note& note) {
   return "";
 }
 
-// Characters of a UTF-8 label that code page 437 lacks, which the screen shows as ?.
-void note_unmappable(const menu_line_note& note, check_report* report) {
-  uint32_t first = 0;
-  int count = label_utf8_unmappable(note.words[1], menu_label_limit, &first);
-  if (count == 0) return;
+std::string utf8_of(uint32_t cp) {
   char utf8[4];
-  std::string shown(utf8, static_cast<size_t>(utf8_encode(first, utf8)));
-  report->warnings.push_back(line_prefix(note.number) + "label " + quoted(note.item->label) +
-                             " shows " + std::string(1, label_unmappable) + " for " +
-                             std::to_string(count) + " character(s) code page 437 does not have, " +
-                             "the first \"" + shown + "\"");
+  return std::string(utf8, static_cast<size_t>(utf8_encode(cp, utf8)));
+}
+
+std::string code_point_name(uint32_t cp) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", cp);
+  return name;
+}
+
+// What of a UTF-8 label will not show as written: characters that must not reach the terminal
+// (shown as ?), and, run in a locale that is not UTF-8, those its codeset lacks.
+void note_unshown(const menu_line_note& note, check_report* report) {
+  const char* label = note.item->label;
+  uint32_t first = 0;
+  int count = label_unshown(label, menu_label_limit, &first);
+  if (count > 0)
+    report->warnings.push_back(line_prefix(note.number) + "label " + quoted(label) + " shows " +
+                               std::string(1, unicode_unshown) + " for " + std::to_string(count) +
+                               " character(s) that are not printable (controls, direction "
+                               "overrides, format characters), the first " +
+                               code_point_name(first));
+  if (report->utf8_locale || !label_is_utf8(label)) return;
+  int missing = 0;
+  std::string first_missing;
+  for (size_t at = 0, n = std::strlen(label); at < n;) {
+    text_cluster cl;
+    at += next_cluster(label + at, n - at, &cl);
+    uint32_t cp = cl.points[0];
+    if (!cl.shown || cp < 0x80) continue;
+    if (std::find(report->codeset_high, report->codeset_high + 128, cp) !=
+        report->codeset_high + 128)
+      continue;
+    if (missing++ == 0) first_missing = utf8_of(cp);
+  }
+  if (missing > 0)
+    report->warnings.push_back(line_prefix(note.number) + "label " + quoted(label) + ": " +
+                               std::to_string(missing) + " character(s) that " + report->codeset +
+                               ", the codeset of this locale, lacks show as " + "stand-ins or " +
+                               std::string(1, unicode_unshown) + " on its terminals, the first \"" +
+                               first_missing + "\"");
 }
 
 void on_line(const menu_line_note& note, void* context) {
@@ -184,9 +217,9 @@ void on_line(const menu_line_note& note, void* context) {
       report->items.push_back({note.number, item->id, item->label, item->command});
       if (note.line->label_length > menu_label_limit)
         report->warnings.push_back(line_prefix(note.number) + "label cut at " +
-                                   std::to_string(menu_label_limit) + " characters, shown as " +
+                                   std::to_string(menu_label_limit) + " columns, shown as " +
                                    quoted(item->label));
-      note_unmappable(note, report);
+      note_unshown(note, report);
       note_line_words(note, report);
       break;
     }
@@ -238,11 +271,11 @@ void note_failure_ids(const check_report& report, std::vector<std::string>* out)
   }
 }
 
-// The key a user types for the character a label starts with: its glyph, typed in UTF-8.
-int key_typed_for(unsigned char c) {
+// The key a user types for the character a label starts with, typed in UTF-8.
+int key_typed_for(uint32_t cp) {
   char utf8[4];
-  int n = utf8_encode(cp437_to_unicode(c), utf8);
-  uint16_t key = 0;
+  int n = utf8_encode(cp, utf8);
+  int key = 0;
   size_t used = 0;
   int rc = decode_key(reinterpret_cast<const unsigned char*>(utf8), static_cast<size_t>(n), &key,
                       &used, nullptr, true);
@@ -274,12 +307,17 @@ void note_shared_letters(check_report* report_out, menu_item* first) {
   size_t n = report.items.size();
   for (size_t step = 1; step <= n; ++step) {
     size_t i = step % n;
-    int c = static_cast<unsigned char>(report.items[i].label[0]);
+    const std::string& label = report.items[i].label;
+    uint32_t c = label_initial(label.c_str());
+    if (c == 0 && !label.empty())  // it begins with what shows as '?'
+      out->push_back(line_prefix(report.items[i].line) + "label " + quoted(label) +
+                     " starts with a character the letter search cannot find");
     if (c == 0) continue;
-    order[cp437_fold_upper(c)].push_back(i);
+    order[unicode_fold(c)].push_back(i);
   }
   for (const auto& [c, list] : order) {
-    int key = key_typed_for(static_cast<unsigned char>(report.items[list[0]].label[0]));
+    uint32_t initial = label_initial(report.items[list[0]].label.c_str());
+    int key = key_typed_for(initial);
     std::vector<int> presses = presses_to_reach(first, static_cast<int>(n), key);
     bool found = false;
     for (size_t i : list) found = found || presses[i] > 0;
@@ -297,7 +335,7 @@ void note_shared_letters(check_report* report_out, menu_item* first) {
       who += (k ? ", " : "") + quoted(report.items[list[k]].label) + " " + std::to_string(p) +
              (p == 1 ? " press" : " presses");
     }
-    report_out->notes.push_back("letter " + glyph_of(static_cast<unsigned char>(c)) + " starts " +
+    report_out->notes.push_back("letter " + utf8_of(initial) + " starts " +
                                 std::to_string(list.size()) +
                                 " labels; from the first item: " + who);
   }
@@ -368,6 +406,9 @@ int main(int argc, char** argv) {
     return tool_usage_error(usage_text);
   const char* name = argc == 2 ? argv[1] : default_menu_name;
   check_report report;
+  report.utf8_locale = codeset_is_utf8();
+  report.codeset = codeset_name();
+  if (!report.utf8_locale) codeset_read_high(report.codeset_high);
   std::string found;
   if (find_menu_file(name, &found, argc == 2)) std::printf("%s\n", found.c_str());
   std::fflush(stdout);

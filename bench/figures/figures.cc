@@ -199,12 +199,19 @@ bool write_fixtures(figures_setup* f) {
   std::string tiny_dir = f->tiny.substr(0, f->tiny.rfind('/'));
   std::string menu = "SET COLOR FOREGRND 15\nSET COLOR BACKGRND 1\n";
   std::vector<std::string> items, lines;
+  // FIGURE_MENU=cjk: the same eight items labelled in Chinese (two columns a character), for
+  // what Unicode's widths and clusters cost.
+  const char* menu_kind = std::getenv("FIGURE_MENU");
+  bool cjk = menu_kind && std::string(menu_kind) == "cjk";
   for (int i = 1; i <= 8; ++i) {
-    std::string label = "Program " + std::to_string(i);
+    std::string label = cjk ? "\xE7\xA8\x8B\xE5\xBA\x8F " + std::to_string(i) + " \xE5\x8F\xB7"
+                            : "Program " + std::to_string(i);
     menu += std::to_string(100 + i) + " \"" + label + "\" true\n";
     items.push_back(std::to_string(i));
     items.push_back(label);
-    f->labels.push_back(label);
+    // A build that cannot show the Chinese still shows the numbers between: the menu is up
+    // when each has come, in every program alike.
+    f->labels.push_back(cjk ? " " + std::to_string(i) + " " : label);
     lines.push_back(std::to_string(i) + "  " + label);
   }
   std::ofstream(f->dir + "/vurudoza.asc") << menu;

@@ -19,13 +19,20 @@
 
 namespace {
 
-size_t utf8_bytes(unsigned char ch) {
+// The UTF-8 bytes of a cell's character: a code page 437 byte's glyph, or a label's own
+// character (a wide one's right half is nothing, a cluster at least one byte).
+size_t utf8_bytes(const screen_cell& c) {
+  if (c.kind == cell_wide_right) return 0;
+  if (c.kind == cell_cluster || c.kind == cell_cluster_wide) return 1;
   char buf[4];
-  return static_cast<size_t>(utf8_encode(ch == 0 ? ' ' : cp437_to_unicode(ch), buf));
+  uint32_t cp = c.kind == cell_byte
+                    ? (c.ch == 0 ? ' ' : cp437_to_unicode(static_cast<unsigned char>(c.ch)))
+                    : c.ch;
+  return static_cast<size_t>(utf8_encode(cp, buf));
 }
 
 bool is_blank(const screen_cell& c, int blank_attr) {
-  return (c.ch == ' ' || c.ch == 0) && c.attr == blank_attr;
+  return c.kind == cell_byte && (c.ch == ' ' || c.ch == 0) && c.attr == blank_attr;
 }
 
 }  // namespace
@@ -71,8 +78,8 @@ showing_reference showing_reference_for(const std::string& menu_path) {
       put_attr(&seq, caps, attr, c.attr);
       attr = c.attr;
       in_run = true;
-      ref.glyph_bytes += utf8_bytes(c.ch);
-      ref.minimal += seq.size() + utf8_bytes(c.ch);
+      ref.glyph_bytes += utf8_bytes(c);
+      ref.minimal += seq.size() + utf8_bytes(c);
     }
   }
 

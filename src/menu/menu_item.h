@@ -7,7 +7,7 @@ constexpr int item_id_bound = 256;
 
 struct menu_item {
   int16_t id = 0;           // 0 quits, 1-99 chain-aware, 100-255 plain
-  char* label = nullptr;    // at most 22 characters, in the item's own allocation
+  char* label = nullptr;    // at most 22 columns, in the item's own allocation
   char* command = nullptr;  // may be empty; in the item's own allocation
   int16_t row = 0;          // where the label was last placed on screen
   int16_t col = 0;

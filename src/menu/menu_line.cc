@@ -68,12 +68,13 @@ void copy_word(word_area& to, const char* word) {
   std::memcpy(to, taken.c_str(), taken.size() + 1);
 }
 
-// Converted first so that the cut counts characters, not UTF-8 bytes; what is past the label's
-// field is dropped.
+// The cut counts columns: a wide character two, a letter with its marks one, a code page 437
+// byte one; what is past the label's columns is dropped.
 void take_label(const char* word, menu_line* line) {
   word_area text;
   copy_word(text, word);
-  line->label_length = convert_label_utf8(text);
+  line->label_length = label_columns(text);
+  cut_label(text, menu_label_limit);
   line->label.assign(text);
 }
 

@@ -4,7 +4,7 @@
 #include "platform/fixed_text.h"
 
 constexpr int menu_line_limit = 132;     // characters per line piece
-constexpr int menu_label_limit = 22;     // characters of a label the menu shows
+constexpr int menu_label_limit = 22;     // columns of a label the menu shows
 constexpr int menu_foreground_top = 15;  // a directive sets text colours 0 up to this
 constexpr int menu_background_top = 7;   // and background colours 0 up to this
 
@@ -24,8 +24,8 @@ struct menu_line {
   bool sets_colour = false;             // directives: the number is in range, so the colour is set
   bool malformed = false;               // HIGHLITE: a number missing or not one, so nothing is set
   int id = 0;                           // items and bad ids: the first word's number
-  int label_length = 0;                 // items: label characters before the cut
-  fixed_text<menu_label_limit> label;   // items: the label as shown (UTF-8 converted, cut)
+  int label_length = 0;                 // items: label columns before the cut
+  fixed_text<menu_line_limit> label;    // items: the label as written, cut to its columns
   fixed_text<menu_line_limit> command;  // items: the command, blanks at its ends cut
 };
 

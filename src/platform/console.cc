@@ -1,6 +1,8 @@
 // The console grid and the dispatch of the six operations to the active backend.
 #include "platform/console.h"
 
+#include <new>
+
 #include "platform/keys.h"
 
 namespace {
@@ -12,9 +14,21 @@ bool on_grid(int row, int col) {
   return row >= 0 && row < screen_rows && col >= 0 && col < screen_cols;
 }
 
-void put(int row, int col, unsigned char ch, int attr) {
+}  // namespace
+
+void console_put(int row, int col, screen_cell cell) {
   if (!on_grid(row, col)) return;
-  grid.cells[row * screen_cols + col] = {ch, static_cast<unsigned char>(attr)};
+  screen_cell* at = &grid.cells[row * screen_cols + col];
+  if (cell_is_wide(*at) && col + 1 < screen_cols && at[1].kind == cell_wide_right)
+    at[1] = {' ', at[1].attr};
+  if (at->kind == cell_wide_right && col > 0) at[-1] = {' ', at[-1].attr};
+  *at = cell;
+}
+
+namespace {
+
+void put(int row, int col, unsigned char ch, int attr) {
+  console_put(row, col, {ch, static_cast<unsigned char>(attr)});
 }
 
 }  // namespace
@@ -100,12 +114,17 @@ void console_use(const console_backend* backend) {
   grid.backend = backend;
 }
 
+console_state* console_for_writing() {
+  return &grid;
+}
+
 const console_state& console_grid() {
   return grid;
 }
 
 void console_reset() {
   const console_backend* backend = grid.backend;
-  grid = console_state{};
+  // Made afresh in place: a fresh record to copy from would take its size in stack pages.
+  new (&grid) console_state;
   grid.backend = backend;
 }

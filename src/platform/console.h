@@ -1,17 +1,41 @@
 // The console seam: the six screen and keyboard operations the shell draws and reads with.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 constexpr int screen_cols = 80;
 constexpr int screen_rows = 25;
 constexpr int screen_cells = screen_cols * screen_rows;
 
-// One text cell: a code page 437 character and its attribute (background * 16 + foreground).
+// What a cell's ch holds. The picture, the frame, the title and a code page 437 label are
+// bytes, shown as today's glyphs; a label's characters beyond ASCII are Unicode.
+enum cell_kind : uint8_t {
+  cell_byte,          // a code page 437 byte
+  cell_char,          // a code point one column wide
+  cell_wide,          // a code point taking this column and the next
+  cell_wide_right,    // the right half of the wide character to its left: nothing of its own
+  cell_cluster,       // a cluster of code points in the console's store (console_cluster)
+  cell_cluster_wide,  // the same, two columns wide
+};
+
+// One text cell, four bytes: its character (see kind) and its attribute (background * 16 +
+// foreground).
 struct screen_cell {
-  unsigned char ch = ' ';
-  unsigned char attr = 0x07;
+  uint32_t ch : 21 = ' ';
+  uint32_t attr : 8 = 0x07;
+  uint32_t kind : 3 = cell_byte;
   bool operator==(const screen_cell&) const = default;
 };
+
+// True for a cell whose character takes the next column too.
+inline bool cell_is_wide(const screen_cell& c) {
+  return c.kind == cell_wide || c.kind == cell_cluster_wide;
+}
+
+// Clusters (a letter with marks, an emoji sequence) are kept once each, however often they are
+// drawn; the menu's labels need a few hundred code points at most.
+constexpr int cluster_store_points = 512;
+constexpr int cluster_store_max = 160;
 
 // What a backend supplies beyond the grid, which the console keeps itself.
 struct console_backend {
@@ -42,6 +66,9 @@ struct console_state {
   int clear_attr = 0x07;  // attribute of the last clear_screen: what a child's text inherits
   unsigned changes = 0;   // counts the operations that changed the grid or moved the cursor
   const console_backend* backend = nullptr;
+  // How many clusters cells point to; the store itself lives with console_chars, where a
+  // menu without clusters never touches it.
+  int clusters = 0;
 };
 
 // The six operations. Positions outside the 80x25 grid are dropped, never written.
@@ -51,6 +78,14 @@ void write_cell(unsigned char ch, int attr, unsigned count);
 void clear_screen(int attr);
 int read_key();
 void beep();
+// Writes the UTF-8 text s[0..n) from the cursor as the characters it holds, within `columns`
+// columns and the row: each cluster takes the columns Unicode gives it (a wide character two,
+// a letter with its marks one), one that must not reach the terminal shows as '?', and a wide
+// character that would cross the last column is left out. The cursor ends after what was
+// written. Returns the columns written.
+int write_chars(const char* s, size_t n, int columns, int attr);
+// The code points of cluster id (from a cell_cluster cell of c) in *count; nullptr for none.
+const uint32_t* console_cluster(const console_state& c, unsigned id, int* count);
 
 // For the terminal's sake: on a PC each write was visible at once.
 void console_flush();
@@ -70,6 +105,12 @@ void console_close();
 void console_leave();
 
 void console_use(const console_backend* backend);
+
+// For the console's own files: sets one cell (half of a wide character overwritten takes the
+// other half with it, as on a terminal: the half left over becomes a blank), and the grid they
+// write into.
+void console_put(int row, int col, screen_cell cell);
+console_state* console_for_writing();
 
 // The grid as drawn so far, for the backend that shows it and for tests that read it.
 const console_state& console_grid();

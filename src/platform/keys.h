@@ -15,3 +15,10 @@ constexpr uint16_t key_right = 0x4D00;
 constexpr uint16_t key_home = 0x4700;
 constexpr uint16_t key_end = 0x4F00;
 constexpr uint16_t key_f1 = 0x3B00;
+
+// A character beyond ASCII typed at a terminal comes as its Unicode code point with this flag,
+// above the 16-bit keys and apart from the mouse reports' flag.
+constexpr int key_char_flag = 1 << 25;
+constexpr int key_of_char(uint32_t cp) {
+  return key_char_flag | static_cast<int>(cp & 0x1FFFFF);
+}

@@ -2,9 +2,11 @@
 // and clicks on the labels.
 #include "screen/choose.h"
 
+#include "menu/label_utf8.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/mouse_report.h"
+#include "platform/unicode.h"
 #include "screen/menu_box.h"
 #include "screen/notice.h"
 
@@ -25,9 +27,13 @@ constexpr key_binding bindings[] = {
     {key_home, act_first},     {key_end, act_last},
 };
 
-// The code page 437 character a key types, all eight bits of it; 0 for none (F1, Alt+X).
-int key_character(int key) {
-  return key & 0xFF;
+// The character a key types, as a Unicode code point: a character key's own, else the code
+// page 437 character of a PC value's low byte; 0 for none (F1, Alt+X, a mouse report).
+uint32_t key_character(int key) {
+  if (key < 0) return 0;
+  if (key & key_char_flag) return static_cast<uint32_t>(key & 0x1FFFFF);
+  if (key > 0xFFFF) return 0;
+  return cp437_to_unicode(static_cast<unsigned char>(key & 0xFF));
 }
 
 const key_binding* binding_for(int key) {
@@ -59,13 +65,14 @@ bool follow_mouse(const mouse_report& m, menu_item* first, menu_item** current, 
 }  // namespace
 
 menu_item* find_by_letter(menu_item* current, int key) {
-  int c = key_character(key);
+  uint32_t c = key_character(key);
   if (c == 0) return nullptr;
-  c = cp437_fold_upper(c);
+  c = unicode_fold(c);
   menu_item* item = current;
   do {
     item = item->next;
-    if (cp437_fold_upper(static_cast<unsigned char>(item->label[0])) == c) return item;
+    uint32_t initial = label_initial(item->label);
+    if (initial && unicode_fold(initial) == c) return item;
   } while (item != current);
   return nullptr;
 }

@@ -6,9 +6,9 @@
 #include "platform/keys.h"
 
 // The item a letter key moves to: the first one after current, going round the ring and ending
-// with current itself, whose label starts with the key's character (its low byte, a code page
-// 437 character, case folded where the set has both cases). nullptr when none does, or the key
-// has no character.
+// with current itself, whose label starts with the key's character (a character key's code
+// point, or a PC value's low byte as a code page 437 character), both case folded by Unicode.
+// nullptr when none does, or the key has no character.
 menu_item* find_by_letter(menu_item* current, int key);
 // 1 when the selection loop hands key to the letter search: no binding acts on it (Space, for
 // one, always moves to the next item) and it has a character; else 0.

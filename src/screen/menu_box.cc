@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "menu/label_utf8.h"
 #include "platform/console.h"
 
 namespace {
@@ -45,9 +46,25 @@ void draw_menu_box(int attr, const char* title, int count) {
   }
 }
 
+// The columns left from col before the box's right edge.
+int room_from(int col) {
+  return col < box_right ? box_right - col : 0;
+}
+
+// Writes a label from the cursor within the room before the right edge: a UTF-8 one as its
+// characters, any other as code page 437 bytes. Returns the columns it took.
+int put_label(const char* label, int col, int attr) {
+  if (!label_is_utf8(label)) {
+    unsigned n = fitting(label, col);
+    write_text(label, n, attr);
+    return static_cast<int>(n);
+  }
+  return write_chars(label, std::strlen(label), room_from(col), attr);
+}
+
 void write_label(const menu_item* item, int attr) {
   set_cursor(item->row, item->col);
-  write_text(item->label, fitting(item->label, item->col), attr);
+  put_label(item->label, item->col, attr);
   set_cursor(item->row, item->col);
 }
 
@@ -55,7 +72,7 @@ menu_item* item_at(menu_item* first, int row, int col) {
   if (!first) return nullptr;
   menu_item* item = first;
   do {
-    int width = static_cast<int>(fitting(item->label, item->col));
+    int width = label_columns_within(item->label, room_from(item->col));
     if (row == item->row && col >= item->col && col < item->col + width) return item;
     item = item->next;
   } while (item && item != first);

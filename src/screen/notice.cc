@@ -4,12 +4,18 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/unicode.h"
 
 void draw_notice(const char* text, int attr) {
   clear_notice(attr);
   size_t n = std::strlen(text);
-  if (n > static_cast<size_t>(notice_width)) n = notice_width;
   set_cursor(notice_row, notice_col);
+  // A notice names a label, which is UTF-8 as often as not: shown as the menu shows it.
+  if (utf8_valid(text, n)) {
+    write_chars(text, n, notice_width, attr);
+    return;
+  }
+  if (n > static_cast<size_t>(notice_width)) n = notice_width;
   write_text(text, static_cast<unsigned>(n), attr);
 }
 

@@ -8,7 +8,8 @@ constexpr int notice_row = 23;
 constexpr int notice_col = 1;
 constexpr int notice_width = 78;
 
-// Writes text on the notice row in attr, cut at notice_width characters.
+// Writes text on the notice row in attr, cut at notice_width columns: UTF-8 text as its
+// characters (a label's), any other as code page 437 bytes.
 void draw_notice(const char* text, int attr);
 // Blanks the notice row in attr.
 void clear_notice(int attr);

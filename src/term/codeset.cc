@@ -1,4 +1,5 @@
 // The locale's character set, as the environment names it.
+#include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
 
@@ -6,14 +7,54 @@
 
 #include "term/codeset.h"
 
+namespace {
+
+// Only to learn the character set of the locale the environment names, found as setlocale
+// would find it (one that is not there leaves C); the shell's own text rules stay in the C
+// locale. A locale object of its own gives the same answer as setting and restoring the global
+// locale, for about 190 KiB less peak memory. Null when there is none.
+locale_t named_locale() {
+  return newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+}
+
+}  // namespace
+
 bool codeset_is_utf8() {
-  // Only to learn the character set of the locale the environment names, found as setlocale
-  // would find it (one that is not there leaves C); the shell's own text rules stay in the C
-  // locale. A locale object of its own gives the same answer as setting and restoring the global
-  // locale, for about 190 KiB less peak memory.
-  locale_t named = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  locale_t named = named_locale();
   if (!named) return false;
   bool utf8 = std::strcmp(nl_langinfo_l(CODESET, named), "UTF-8") == 0;
   freelocale(named);
   return utf8;
+}
+
+std::string codeset_name() {
+  locale_t named = named_locale();
+  if (!named) return "ANSI_X3.4-1968";
+  std::string name = nl_langinfo_l(CODESET, named);
+  freelocale(named);
+  return name;
+}
+
+void codeset_read_high(uint32_t high[128]) {
+  for (int i = 0; i < 128; ++i) high[i] = 0;
+  std::string name = codeset_name();
+  // The C library's own conversion for the codeset, byte by byte: a byte that is a character on
+  // its own (every one of a single-byte codeset) gets its code point. A conversion of its own,
+  // closed after, where the locale's would stay cached for the rest of the process.
+  iconv_t cd = iconv_open("UTF-32LE", name.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return;
+  for (int b = 0x80; b < 0x100; ++b) {
+    char byte = static_cast<char>(b);
+    char* in = &byte;
+    size_t in_left = 1;
+    unsigned char utf32[4] = {};
+    char* out = reinterpret_cast<char*>(utf32);
+    size_t out_left = sizeof utf32;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &in, &in_left, &out, &out_left) == static_cast<size_t>(-1) || out_left != 0)
+      continue;
+    uint32_t cp = utf32[0] | utf32[1] << 8 | utf32[2] << 16 | static_cast<uint32_t>(utf32[3]) << 24;
+    if (cp >= 0xA0 && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF)) high[b - 0x80] = cp;
+  }
+  iconv_close(cd);
 }

@@ -1,5 +1,11 @@
-// The locale's character set, as the environment names it.
+// The character set of the locale the environment names, which the terminal is taken to use.
 #pragma once
+#include <cstdint>
+#include <string>
 
-// Whether the environment's locale is UTF-8.
+// Whether it is UTF-8.
 bool codeset_is_utf8();
+// Its name as the C library gives it ("ISO-8859-7", "ANSI_X3.4-1968" for the C locale).
+std::string codeset_name();
+// The characters its bytes 0x80-0xFF are on their own: high[byte - 0x80], 0 for none.
+void codeset_read_high(uint32_t high[128]);

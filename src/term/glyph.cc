@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/cp437.h"
+#include "platform/unicode.h"
 #include "term/caps_output.h"
 
 namespace {
@@ -88,4 +89,70 @@ void put_glyph(std::string* out, const term_caps& caps, glyph_mode mode, unsigne
   if (*lines_on) put_cap(out, caps.rmacs);
   *lines_on = false;
   out->push_back(glyph_ascii_char(ch));
+}
+
+namespace {
+
+// The line-drawing set off, when it is on: what follows is text.
+void text_set(std::string* out, const term_caps& caps, bool* lines_on) {
+  if (*lines_on) put_cap(out, caps.rmacs);
+  *lines_on = false;
+}
+
+void put_utf8(std::string* out, uint32_t cp) {
+  char buf[4];
+  out->append(buf, static_cast<size_t>(utf8_encode(cp, buf)));
+}
+
+// The byte of codeset for cp, or -1.
+int codeset_byte(const uint32_t* high, uint32_t cp) {
+  if (!high) return -1;
+  for (int i = 0; i < 128; ++i)
+    if (high[i] == cp) return 0x80 + i;
+  return -1;
+}
+
+}  // namespace
+
+int put_char_cell(std::string* out, const term_caps& caps, glyph_mode mode,
+                  const uint32_t* codeset_high, const console_state& c, const screen_cell& cell,
+                  bool* lines_on) {
+  int count = 1;
+  uint32_t one = cell.ch;
+  const uint32_t* points = &one;
+  if (cell.kind == cell_cluster || cell.kind == cell_cluster_wide) {
+    points = console_cluster(c, cell.ch, &count);
+    if (!points) {
+      points = &one;
+      one = static_cast<unsigned char>(unicode_unshown);
+      count = 1;
+    }
+  }
+  bool wide = cell_is_wide(cell);
+  if (mode == glyph_utf8) {
+    text_set(out, caps, lines_on);
+    // No control byte, C1 included, whoever filled the cell.
+    for (int i = 0; i < count; ++i) {
+      bool control = points[i] < 0x20 || (points[i] >= 0x7F && points[i] < 0xA0);
+      put_utf8(out, control ? static_cast<unsigned char>(unicode_unshown) : points[i]);
+    }
+    // A wide character, or a cluster, is where terminals' width tables part.
+    return !wide && count == 1;
+  }
+  // Another codeset: the first character, the marks only as one character with it.
+  int byte = codeset_byte(codeset_high, points[0]);
+  if (byte >= 0) {
+    text_set(out, caps, lines_on);
+    out->push_back(static_cast<char>(byte));
+  } else {
+    int pc = unicode_to_cp437(points[0]);
+    put_glyph(out, caps, mode,
+              pc > 0 ? static_cast<unsigned char>(pc) : static_cast<unsigned char>(unicode_unshown),
+              lines_on);
+  }
+  if (wide) {
+    text_set(out, caps, lines_on);
+    out->push_back(' ');
+  }
+  return 1;
 }

@@ -38,7 +38,7 @@ int shown_rows(const term_grid& g) {
 }
 
 bool blank(const screen_cell& c) {
-  return c.ch == ' ' || c.ch == 0;
+  return c.kind == cell_byte && (c.ch == ' ' || c.ch == 0);
 }
 
 // Cells that look alike on the terminal: 0 shows as a space.
@@ -98,8 +98,10 @@ bool resend_cells(const render& r, int row, int from, int to, size_t limit, std:
   bool lines = r.p->lines_on;
   for (int col = from; col < to; ++col) {
     const screen_cell cell = shown_cell(r.c, r.caps, row * screen_cols + col);
+    // A label's characters beyond ASCII may not be one column on every terminal.
+    if (cell.kind != cell_byte) return false;
     if (look_of(r.caps, r.c, cell.attr) != r.p->attr) return false;
-    put_glyph(out, r.caps, r.mode, cell.ch, &lines);
+    put_glyph(out, r.caps, r.mode, static_cast<unsigned char>(cell.ch), &lines);
     if (out->size() >= limit) return false;
   }
   r.p->lines_on = lines;
@@ -137,10 +139,29 @@ void send_cell(const render& r, int i) {
   int look = look_of(r.caps, r.c, want.attr);
   put_attr(r.out, r.caps, r.p->attr, look);
   r.p->attr = look;
-  put_glyph(r.out, r.caps, r.mode, want.ch, &r.p->lines_on);
+  int sure = 1, width = 1;
+  if (want.kind == cell_byte) {
+    put_glyph(r.out, r.caps, r.mode, static_cast<unsigned char>(want.ch), &r.p->lines_on);
+  } else {
+    sure = put_char_cell(r.out, r.caps, r.mode, r.g->codeset_high, r.c, want, &r.p->lines_on);
+    if (cell_is_wide(want) && col + 1 < screen_cols) {
+      width = 2;
+      if (r.commit) r.g->front[i + 1] = r.c.cells[i + 1];
+    }
+  }
   if (r.commit) r.g->front[i] = want;
-  r.p->col = col + 1;
-  if (r.p->col >= screen_cols) r.p->row = r.p->col = -1;
+  r.p->col = col + width;
+  // Where the terminal's width table has the last word, the next cell is placed by address, so
+  // a table that disagrees cannot push what follows, the frame least of all.
+  if (!sure || r.p->col >= screen_cols) r.p->row = r.p->col = -1;
+}
+
+// Whether cell i of c shows as the terminal shows it (shown: what it shows, from i on). A wide
+// character goes with its right half.
+bool unchanged(const console_state& c, const term_caps& caps, const screen_cell* shown, int i) {
+  if (!same_look(shown_cell(c, caps, i), shown[0])) return false;
+  return !cell_is_wide(c.cells[i]) || i % screen_cols == screen_cols - 1 ||
+         same_look(c.cells[i + 1], shown[1]);
 }
 
 // Sends every cell of c that differs from what the terminal shows, in reading order, except
@@ -160,9 +181,13 @@ void render_cells(const render& r, const screen_cell* erased) {
     cursor = c.row * screen_cols + c.col;
   bool known = erased || g->front_known;
   bool cursor_due = false;
+  const screen_cell erased_pair[2] = {erased ? *erased : screen_cell{},
+                                      erased ? *erased : screen_cell{}};
   for (int i = 0; i < cells; ++i) {
-    const screen_cell& shown = erased ? *erased : g->front[i];
-    if (known && same_look(shown_cell(c, r.caps, i), shown)) continue;  // unchanged
+    // A wide character's right half is sent with its left.
+    if (c.cells[i].kind == cell_wide_right) continue;
+    const screen_cell* shown = erased ? erased_pair : &g->front[i];
+    if (known && unchanged(c, r.caps, shown, i)) continue;
     // Writing the very last cell of such a terminal would scroll the whole screen up.
     if (last_skipped && i == last) continue;
     if (i == cursor) {

@@ -1,5 +1,6 @@
 // What the terminal shows (the front buffer) and the output that brings it to the console grid.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/console.h"
@@ -22,6 +23,9 @@ struct term_grid {
   bool notice = false;    // the too-small notice is what the terminal shows
   int cursor_row = -1;    // where the real cursor was left, -1 unknown
   int cursor_col = -1;
+  // The characters of the bytes 0x80-0xFF in the terminal's codeset when it is not UTF-8, for
+  // a label's characters beyond ASCII; nullptr for none.
+  const uint32_t* codeset_high = nullptr;
 };
 
 // True when the terminal has fewer than 80 columns or grid_min_rows rows: the notice shows

@@ -12,7 +12,7 @@ namespace {
 // nothing; -1 when the bytes left are only the start of one (or there are none).
 int decode_pending(input_queue* q, const key_table& keys, bool timed_out) {
   while (q->pending_n > 0) {
-    uint16_t key = 0;
+    int key = 0;
     size_t used = 0;
     mouse_report m;
     int rc = decode_key(q->pending, q->pending_n, &key, &used, &keys, timed_out, &m);
@@ -78,7 +78,7 @@ int input_drop_mouse(input_queue* q, const key_table& keys) {
   if (mouse_from_value(q->ready_key, &m)) q->ready_key = -1;
   size_t at = 0, kept = 0;
   while (at < q->pending_n) {
-    uint16_t key = 0;
+    int key = 0;
     size_t used = 0;
     int rc = decode_key(q->pending + at, q->pending_n - at, &key, &used, &keys, false, &m);
     if (rc == decode_need_more || used == 0) break;

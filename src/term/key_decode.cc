@@ -48,14 +48,14 @@ constexpr final_key final_keys[] = {
     {'A', kb_up}, {'B', kb_down}, {'C', kb_right}, {'D', kb_left}, {'H', kb_home},    {'F', kb_end},
     {'P', kb_f1}, {'Q', kb_f2},   {'R', kb_f3},    {'S', kb_f4},   {'Z', kb_back_tab}};
 
-int found(uint16_t value, size_t length, uint16_t* key, size_t* used) {
+int found(int value, size_t length, int* key, size_t* used) {
   *used = length;
   if (value == 0) return decode_swallowed;
   *key = value;
   return decode_ok;
 }
 
-int letter_key(unsigned char final, int mods, size_t length, uint16_t* key, size_t* used) {
+int letter_key(unsigned char final, int mods, size_t length, int* key, size_t* used) {
   for (const final_key& f : final_keys)
     if (f.final == final) return found(key_value(f.key, mods), length, key, used);
   return found(0, length, key, used);
@@ -68,7 +68,7 @@ int modifiers_from(int number) {
 
 // "ESC [ p1 ; p2 final". xterm and VT220 end with '~' or a letter; rxvt ends its Shift, Ctrl
 // and Ctrl+Shift forms with '$', '^' and '@'.
-int decode_csi(const unsigned char* b, size_t n, bool timed_out, uint16_t* key, size_t* used) {
+int decode_csi(const unsigned char* b, size_t n, bool timed_out, int* key, size_t* used) {
   int params[2] = {-1, -1};
   int k = 0;
   bool odd = false;  // private markers, intermediates or extra numbers: no key of ours
@@ -108,7 +108,7 @@ int decode_csi(const unsigned char* b, size_t n, bool timed_out, uint16_t* key, 
 }
 
 // "ESC O final", or with a modifier number first ("ESC O 5 A", old xterm).
-int decode_ss3(const unsigned char* b, size_t n, bool timed_out, uint16_t* key, size_t* used) {
+int decode_ss3(const unsigned char* b, size_t n, bool timed_out, int* key, size_t* used) {
   size_t i = 2;
   int number = 0;
   while (i < n && i < 4 && b[i] >= '0' && b[i] <= '9') number = number * 10 + (b[i++] - '0');
@@ -128,7 +128,7 @@ uint16_t alt_value(unsigned char c) {
   return static_cast<uint16_t>(scan_codes[c - 0x20] << 8);
 }
 
-int decode_escape(const unsigned char* b, size_t n, bool timed_out, uint16_t* key, size_t* used,
+int decode_escape(const unsigned char* b, size_t n, bool timed_out, int* key, size_t* used,
                   mouse_report* mouse) {
   if (n == 1) return timed_out ? found(key_escape, 1, key, used) : decode_need_more;
   unsigned char c = b[1];
@@ -142,26 +142,28 @@ int decode_escape(const unsigned char* b, size_t n, bool timed_out, uint16_t* ke
 }
 
 // A character above 0x7F: UTF-8 when the bytes make one, so its bytes are never keys of their
-// own. Else, from a code page 437 terminal, the first byte alone; from any other, nothing.
-int decode_high(const unsigned char* b, size_t n, bool timed_out, bool cp437_bytes, uint16_t* key,
+// own. Else, from a terminal in another codeset, the first byte alone as that codeset's
+// character; from a UTF-8 one, nothing. A C1 control is no character typed.
+int decode_high(const unsigned char* b, size_t n, bool timed_out, const key_table& t, int* key,
                 size_t* used) {
-  uint16_t lone = cp437_bytes ? b[0] : 0;
+  uint32_t in_codeset = t.codeset_bytes ? t.codeset_high[b[0] - 0x80] : 0;
+  int lone = in_codeset ? key_of_char(in_codeset) : 0;
   // Bytes that never start a UTF-8 character: continuation bytes, C0, C1 and F5-FF.
   if (b[0] < 0xC2 || b[0] > 0xF4) return found(lone, 1, key, used);
   uint32_t cp = 0;
   int len = utf8_decode(b, n, &cp);
   if (len == 0 && !timed_out) return decode_need_more;
-  // No rest in time: a code page 437 byte typed alone, or a character cut off.
-  if (len == 0) return cp437_bytes ? found(lone, 1, key, used) : found(0, n, key, used);
+  // No rest in time: a codeset byte typed alone, or a character cut off.
+  if (len == 0) return t.codeset_bytes ? found(lone, 1, key, used) : found(0, n, key, used);
   if (len < 0) return found(lone, 1, key, used);
-  int byte = unicode_to_cp437(cp);
-  return found(byte > 0 ? static_cast<uint16_t>(byte) : 0, static_cast<size_t>(len), key, used);
+  bool c1 = cp >= 0x80 && cp < 0xA0;
+  return found(c1 ? 0 : key_of_char(cp), static_cast<size_t>(len), key, used);
 }
 
 }  // namespace
 
-int decode_key(const unsigned char* b, size_t n, uint16_t* key, size_t* used,
-               const key_table* table, bool timed_out, mouse_report* mouse) {
+int decode_key(const unsigned char* b, size_t n, int* key, size_t* used, const key_table* table,
+               bool timed_out, mouse_report* mouse) {
   *used = 0;
   if (n == 0) return decode_need_more;
   if (!table) table = &key_table_builtin();
@@ -174,5 +176,5 @@ int decode_key(const unsigned char* b, size_t n, uint16_t* key, size_t* used,
   if (c == 0x7F) return found(key_value(kb_backspace), 1, key, used);
   if (c < 0x20) return found(control_values[c], 1, key, used);
   if (c < 0x7F) return found(static_cast<uint16_t>(scan_codes[c - 0x20] << 8 | c), 1, key, used);
-  return decode_high(b, n, timed_out, table->cp437_bytes, key, used);
+  return decode_high(b, n, timed_out, *table, key, used);
 }

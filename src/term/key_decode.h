@@ -25,6 +25,6 @@ enum decode_result {
 // and the old "CSI M" with three bytes) come back in *mouse, or are swallowed whole when mouse
 // is nullptr; a malformed one is swallowed whole. Never reads past n; with n == 0 returns
 // decode_need_more.
-int decode_key(const unsigned char* bytes, size_t n, uint16_t* key, size_t* used,
+int decode_key(const unsigned char* bytes, size_t n, int* key, size_t* used,
                const key_table* table = nullptr, bool timed_out = false,
                mouse_report* mouse = nullptr);

@@ -75,10 +75,12 @@ struct key_row {
 struct key_table {
   key_row rows[key_table_max];
   int count = 0;
-  // How bytes above 0x7F come. Always as UTF-8 first, one key per character that code page 437
-  // has; with cp437_bytes (a locale that is not UTF-8) a byte that begins no UTF-8 character
-  // is one code page 437 character of its own, where otherwise it is dropped.
-  bool cp437_bytes = false;
+  // How bytes above 0x7F come. Always as UTF-8 first, one character key (key_of_char) per
+  // character; with codeset_bytes (a locale that is not UTF-8) a byte that begins no UTF-8
+  // character is the character codeset_high[byte - 0x80] of the locale's codeset (0: none, the
+  // byte is dropped), where otherwise it is dropped.
+  bool codeset_bytes = false;
+  uint32_t codeset_high[128] = {};
 };
 
 // The fixed sequences of common terminals (xterm and VT220 in both cursor modes, rxvt, the

@@ -181,7 +181,10 @@ int terminal_open_fds(int in_fd, int out_fd, std::string* error) {
   if (loaded != 0) term_caps_set_ansi(&tty.caps);
   bool utf8 = codeset_is_utf8();
   tty.mode = glyph_mode_for(utf8, tty.caps);
-  tty.caps.keys.cp437_bytes = !utf8;
+  // A terminal in another codeset is sent, and types, its own characters.
+  tty.caps.keys.codeset_bytes = !utf8;
+  if (!utf8) codeset_read_high(tty.caps.keys.codeset_high);
+  tty.grid.codeset_high = utf8 ? nullptr : tty.caps.keys.codeset_high;
   lend_open(&tty.lend, in_fd, out_fd, tty.caps);
   foreground_open(&tty.fg, in_fd, !term_starter_ignores_stop());
   mouse_open(

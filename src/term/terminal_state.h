@@ -10,6 +10,7 @@
 #include <string>
 
 #include "term/caps.h"
+#include "term/codeset.h"
 #include "term/foreground.h"
 #include "term/glyph.h"
 #include "term/grid.h"

@@ -138,9 +138,9 @@ TEST_F(TerminalEndToEnd, UnknownTerminalAndPlainLocaleStillWork) {
   EXPECT_EQ(0, pty_exit_code(&s));
 }
 
-// A letter beyond ASCII selects the next label that begins with it, either case where code page
-// 437 has both: typed in UTF-8 (in any locale, as one key), or as one code page 437 byte where
-// the locale is not UTF-8. The labels are written in UTF-8.
+// A letter beyond ASCII selects the next label that begins with it, in either case: typed in
+// UTF-8 (in any locale, as one key). The labels are written in UTF-8. (A byte of another
+// codeset is that codeset's letter: tests/e2e/labels_test.cc.)
 TEST_F(TerminalEndToEnd, LettersBeyondAsciiFindTheirLabels) {
   write_menu(
       "1 Alpha true\n2 \"\xC3\xA9t\xC3\xA9\" true\n3 \"\xC3\x9C"
@@ -154,9 +154,6 @@ TEST_F(TerminalEndToEnd, LettersBeyondAsciiFindTheirLabels) {
       {"LANG=C.UTF-8", "\xC3\x89", 6},                // É
       {"LANG=C.UTF-8", "\xC3\xBC", 7},                // ü finds Über
       {"LANG=C.UTF-8", "\xC3\xA9\xC3\xA9", 6},        // the only one: the bar stays
-      {"LANG=C", "\x82", 6},                          // é as code page 437 sends it
-      {"LANG=C", "\x90", 6},                          // É
-      {"LANG=C", "\x81", 7},                          // ü
       {"LANG=C", "\xC3\xA9", 6},                      // UTF-8 typed there is still one letter
       {"LANG=C.UTF-8", "\x1b[B\xC3\xA9\xC3\x9C", 7},  // after Down: é then Ü
   };

@@ -20,7 +20,7 @@ namespace {
 constexpr size_t max_pending_prefix = 128;
 
 // One call's result must be one of the four codes with a length that fits what was given.
-void check_result(int rc, size_t n, size_t used, uint16_t key, bool timed_out) {
+void check_result(int rc, size_t n, size_t used, int key, bool timed_out) {
   if (rc != decode_ok && rc != decode_need_more && rc != decode_swallowed && rc != decode_mouse)
     std::abort();
   if (used > n) std::abort();
@@ -38,7 +38,7 @@ void decode_pending(std::vector<unsigned char>* pending, const key_table* table,
                     std::vector<int>* keys) {
   size_t at = 0;
   while (at < pending->size()) {
-    uint16_t key = 0;
+    int key = 0;
     size_t used = 0;
     size_t n = pending->size() - at;
     mouse_report m;
@@ -92,7 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     table = &custom;
   } else if (control & 4) {
     custom = key_table_builtin();
-    custom.cp437_bytes = true;
+    // A single-byte codeset: Latin-1's letters above 0x9F.
+    custom.codeset_bytes = true;
+    for (int b = 0xA0; b < 0x100; ++b) custom.codeset_high[b - 0x80] = static_cast<uint32_t>(b);
     table = &custom;
   }
   std::vector<int> whole = decode_whole(stream, n, table);

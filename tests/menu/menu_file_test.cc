@@ -291,22 +291,32 @@ TEST_F(MenuFile, MenusWithoutItemsHaveNoCommands) {
 
 TEST_F(MenuFile, Utf8Labels) {
   menu_item* first = load(
-      "1 \"Caf\xC3\xA9 \xE2\x95\x90 ok\" c\n"  // é and ═ exist: converted
-      "2 \"\xE2\x82\xAC euro\" c\n"            // € does not: one "?"
+      "1 \"Caf\xC3\xA9 \xE2\x95\x90 ok\" c\n"  // UTF-8: kept as written
+      "2 \"\xE2\x82\xAC euro\" c\n"
       "3 \"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\" c\n"  // 24 characters, 48 bytes
       "4 \"\x82t\xE9\" \xC3\xA9\n"              // not UTF-8: kept; commands never
       "5 \"\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"
       "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
-      "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xE2\x82\xAC\xC3\xA9\" c\n");  // 23 characters
+      "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xE2\x82\xAC\xC3\xA9\" c\n"  // 23 characters
+      "6 \"\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD"
+      "\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\" c\n");  // 24 columns
+  const std::string e_acute = "\xC3\xA9", euro = "\xE2\x82\xAC";
+  const std::string zhongwen = "\xE4\xB8\xAD\xE6\x96\x87";
+  auto times = [](int n, const std::string& s) {
+    std::string out;
+    while (n-- > 0) out += s;
+    return out;
+  };
   menu_item* item = first;
-  EXPECT_STREQ("Caf\x82 \xCD ok", item->label);
-  EXPECT_STREQ("? euro", (item = item->next)->label);
-  EXPECT_EQ(std::string(22, '\x82'), (item = item->next)->label);
+  EXPECT_STREQ("Caf\xC3\xA9 \xE2\x95\x90 ok", item->label);
+  EXPECT_EQ(euro + " euro", (item = item->next)->label);
+  EXPECT_EQ(times(22, e_acute), (item = item->next)->label) << "22 columns, 44 bytes";
   EXPECT_STREQ("\x82t\xE9", (item = item->next)->label);
   EXPECT_STREQ("\xC3\xA9", item->command);
-  EXPECT_EQ(std::string(10, '?') + std::string(11, '\x82') + "?", (item = item->next)->label);
+  EXPECT_EQ(times(10, euro) + times(11, e_acute) + euro, (item = item->next)->label);
+  EXPECT_EQ(times(5, zhongwen) + "\xE4\xB8\xAD", (item = item->next)->label) << "11 wide ones";
 }
 
 // The POSIX services with real files: PATH and directories.

@@ -46,7 +46,7 @@ TEST(MenuLine, KindsIdsLabelsAndCommands) {
        "0123456789012345678901234"
        "\" p",
        line_item, 1, "0123456789012345678901", "p"},
-      {"1 \"Caf\xC3\xA9\" c", line_item, 1, "Caf\x82", "c"},
+      {"1 \"Caf\xC3\xA9\" c", line_item, 1, "Caf\xC3\xA9", "c"},
       {"1 \"  \" \"   \"", line_item, 1, "  ", ""},
       // A label longer than its field, with no command: the rest of it is dropped, and it
       // never becomes the command.
@@ -62,7 +62,7 @@ TEST(MenuLine, KindsIdsLabelsAndCommands) {
     EXPECT_STREQ(c.command, line.command.c_str()) << c.text;
   }
   EXPECT_EQ(25, classify("1 \"0123456789012345678901234\" p").label_length) << "before the cut";
-  EXPECT_EQ(4, classify("1 \"Caf\xC3\xA9\" c").label_length) << "characters, not bytes";
+  EXPECT_EQ(4, classify("1 \"Caf\xC3\xA9\" c").label_length) << "columns, not bytes";
 }
 
 // Words longer than a line piece, as a caller other than the loader may hand in: the label keeps

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
+
+#include "platform/cp437.h"
 
 namespace {
 
@@ -72,4 +76,96 @@ TEST_F(Console, ClearScreenBlanksEveryCellAndSetsTheBorder) {
     EXPECT_EQ(12, console_grid().row) << "the cursor does not move";
     EXPECT_EQ(35, console_grid().col);
   }
+}
+
+// write_chars: a label's characters into cells, by Unicode's clusters and widths.
+struct ConsoleChars : Console {
+  static const screen_cell& cell(int row, int col) {
+    return console_grid().cells[row * screen_cols + col];
+  }
+  static int write(int row, int col, const std::string& text, int columns = 22) {
+    set_cursor(row, col);
+    return write_chars(text.data(), text.size(), columns, 0x1E);
+  }
+};
+
+TEST_F(ConsoleChars, WideCharactersTakeTwoCellsAndMarksJoinTheirLetter) {
+  EXPECT_EQ(6, write(5, 50, "\xE4\xB8\xAD\xE6\x96\x87 a"));
+  EXPECT_EQ(cell_wide, cell(5, 50).kind);
+  EXPECT_EQ(0x4E2Du, cell(5, 50).ch);
+  EXPECT_EQ(cell_wide_right, cell(5, 51).kind);
+  EXPECT_EQ(0x1E, cell(5, 51).attr) << "the right half has the colours too";
+  EXPECT_EQ(0x6587u, cell(5, 52).ch);
+  EXPECT_EQ(cell_byte, cell(5, 54).kind) << "ASCII stays a code page 437 byte";
+  EXPECT_EQ('a', at(5, 55));
+  EXPECT_EQ(56, console_grid().col);
+
+  EXPECT_EQ(2, write(6, 50, "e\xCC\x81x"));
+  EXPECT_EQ(cell_char, cell(6, 50).kind);
+  EXPECT_EQ(0xE9u, cell(6, 50).ch) << "composed";
+  EXPECT_EQ('x', at(6, 51));
+
+  // A cluster that does not compose to one character is kept once in the store.
+  EXPECT_EQ(1, write(7, 50, "q\xCC\x88\xCC\xA3"));
+  EXPECT_EQ(cell_cluster, cell(7, 50).kind);
+  int count = 0;
+  const uint32_t* points = console_cluster(console_grid(), cell(7, 50).ch, &count);
+  ASSERT_NE(nullptr, points);
+  EXPECT_EQ((std::vector<uint32_t>{'q', 0x308, 0x323}),
+            std::vector<uint32_t>(points, points + count));
+  write(8, 50, "q\xCC\x88\xCC\xA3");
+  EXPECT_EQ(cell(7, 50), cell(8, 50)) << "drawn again: the same cluster";
+  EXPECT_EQ(1, console_grid().clusters);
+}
+
+TEST_F(ConsoleChars, ColumnsNotCharactersAndNothingThatSteers) {
+  EXPECT_EQ(1, write(0, 0, "a\xE4\xB8\xAD", 2)) << "a wide character crossing the last column";
+  EXPECT_EQ(' ', at(0, 1));
+  EXPECT_EQ(0, write(1, 79, "\xE4\xB8\xAD")) << "nor across the row's end";
+  EXPECT_EQ(' ', at(1, 79));
+  EXPECT_EQ(4, write(2, 0,
+                     "\x01\xE2\x80\xAE"
+                     "a\xC2\x9B"));
+  EXPECT_EQ("??a?", (std::string{at(2, 0), at(2, 1), at(2, 2), at(2, 3)}));
+  EXPECT_EQ(cell_byte, cell(2, 0).kind);
+}
+
+TEST_F(ConsoleChars, HalfOfAWideCharacterOverwrittenTakesTheOtherWithIt) {
+  write(0, 0, "\xE4\xB8\xAD");
+  set_cursor(0, 1);
+  write_text("x", 1, 0x07);
+  EXPECT_EQ(cell_byte, cell(0, 0).kind);
+  EXPECT_EQ(' ', at(0, 0));
+  EXPECT_EQ('x', at(0, 1));
+  write(1, 0, "\xE4\xB8\xAD");
+  set_cursor(1, 0);
+  write_text("y", 1, 0x07);
+  EXPECT_EQ('y', at(1, 0));
+  EXPECT_EQ(cell_byte, cell(1, 1).kind);
+  EXPECT_EQ(' ', at(1, 1));
+  write(2, 0, "\xE4\xB8\xAD");
+  write(2, 1, "\xE6\x96\x87");  // a wide one over the right half
+  EXPECT_EQ(' ', at(2, 0));
+  EXPECT_EQ(cell_wide, cell(2, 1).kind);
+  EXPECT_EQ(cell_wide_right, cell(2, 2).kind);
+}
+
+TEST_F(ConsoleChars, AFullStoreShowsTheLetterWithoutItsMarks) {
+  std::string many;
+  for (uint32_t mark = 0x300; mark < 0x370; ++mark)
+    for (char base : {'q', 'x'}) {
+      char utf8[4];
+      many += base;
+      many.append(utf8, static_cast<size_t>(utf8_encode(mark, utf8)));
+    }
+  for (size_t at = 0, row = 0; at < many.size(); ++row) {
+    set_cursor(static_cast<int>(row % 25), 0);
+    size_t piece = std::min<size_t>(many.size() - at, 60);
+    write_chars(many.data() + at, piece, 80, 0x07);
+    at += piece;
+  }
+  EXPECT_EQ(cluster_store_max, console_grid().clusters);
+  write(24, 0, "q\xCD\xAF");
+  EXPECT_EQ(cell_char, cell(24, 0).kind);
+  EXPECT_EQ('q', cell(24, 0).ch);
 }

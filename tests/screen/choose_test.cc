@@ -17,7 +17,7 @@ namespace {
 struct ChooseTest : testing::Test {
   static constexpr int normal = 0x1E, highlight = 0x69;
   // Places the ring, runs the loop on these keys; the index chosen, -1 for none.
-  int choose(test_ring* ring, const std::vector<uint16_t>& keys) {
+  int choose(test_ring* ring, const std::vector<int>& keys) {
     test_console_start(keys);
     clear_screen(normal);
     place_items(ring->first(), 5, 50, normal);
@@ -28,7 +28,7 @@ struct ChooseTest : testing::Test {
 TEST_F(ChooseTest, MovementKeys) {
   static const struct {
     const char* name;
-    std::vector<uint16_t> keys;
+    std::vector<int> keys;
     int chosen;
   } cases[] = {
       {"enter", {key_enter}, 0},
@@ -66,7 +66,7 @@ TEST_F(ChooseTest, LetterSearch) {
   static const struct {
     const char* name;
     std::vector<std::string> labels;
-    std::vector<uint16_t> keys;  // Enter is added at the end
+    std::vector<int> keys;  // Enter is added at the end
     int chosen, beeps;
   } cases[] = {
       {"first match after the current item",
@@ -130,10 +130,42 @@ TEST_F(ChooseTest, LetterSearch) {
       {"space moves and never searches", {"Alpha", "Beta", " Spaced"}, {key_space}, 1, 0},
       {"a digit searches too", {"Alpha", "2nd", "Gamma"}, {'2'}, 1, 0},
       {"keypad values outside the table search", {"Alpha", "Beta"}, {0x4838}, 0, 1},
+      // Characters typed beyond code page 437, any script, case-blind by Unicode's folding.
+      {"ε finds Ελληνικά",
+       {"Alpha", "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC"},
+       {key_of_char(0x3B5)},
+       1,
+       0},
+      {"р finds Русский",
+       {"Alpha", "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9"},
+       {key_of_char(0x440)},
+       1,
+       0},
+      {"Ж finds жук", {"Alpha", "\xD0\xB6\xD1\x83\xD0\xBA"}, {key_of_char(0x416)}, 1, 0},
+      {"ä finds Ärger", {"Alpha", "\xC3\x84rger"}, {key_of_char(0xE4)}, 1, 0},
+      {"ä finds an Ä written with a mark", {"Alpha", "A\xCC\x88rger"}, {key_of_char(0xE4)}, 1, 0},
+      {"ä finds a code page 437 Ä",
+       {"Alpha",
+        "\x8E"
+        "kel"},
+       {key_of_char(0xE4)},
+       1,
+       0},
+      {"a code page 437 key finds a UTF-8 label", {"Alpha", "\xC3\xA9t\xC3\xA9"}, {0x0082}, 1, 0},
+      {"中 finds 中文", {"Alpha", "\xE4\xB8\xAD\xE6\x96\x87"}, {key_of_char(0x4E2D)}, 1, 0},
+      {"an accent makes another letter", {"Alpha", "\xC3\xA4pfel"}, {'a', 'a'}, 0, 0},
+      {"a letter no label starts with beeps once", {"Alpha", "Beta"}, {key_of_char(0x3B6)}, 0, 1},
+      {"an override starts no label",
+       {"Alpha",
+        "\xE2\x80\xAE"
+        "evil"},
+       {key_of_char(0x202E), 'e'},
+       0,
+       2},
   };
   for (const auto& c : cases) {
     test_ring ring(c.labels);
-    std::vector<uint16_t> keys = c.keys;
+    std::vector<int> keys = c.keys;
     keys.push_back(key_enter);
     EXPECT_EQ(c.chosen, choose(&ring, keys)) << c.name;
     EXPECT_EQ(c.beeps, test_console.beeps) << c.name;
@@ -236,6 +268,17 @@ TEST_F(ChooseTest, ClicksMapThroughTheLabelsAsShown) {
   EXPECT_EQ(-1, ring.index_of(item_at(ring.first(), 6, 76)));
   EXPECT_EQ(-1, ring.index_of(item_at(ring.first(), 7, 50))) << "an empty label has no cell";
   EXPECT_EQ(nullptr, item_at(nullptr, 5, 50));
+}
+
+// A UTF-8 label's click area is its columns, not its bytes: 中文 is six bytes, four columns.
+TEST_F(ChooseTest, ClicksMapThroughTheColumnsALabelTakes) {
+  test_ring ring({"\xE4\xB8\xAD\xE6\x96\x87", "e\xCC\x81t\xC3\xA9"});
+  test_console_start();
+  place_items(ring.first(), 5, 50, normal);
+  EXPECT_EQ(0, ring.index_of(item_at(ring.first(), 5, 53))) << "the right half of 文";
+  EXPECT_EQ(-1, ring.index_of(item_at(ring.first(), 5, 54)));
+  EXPECT_EQ(1, ring.index_of(item_at(ring.first(), 6, 52)));
+  EXPECT_EQ(-1, ring.index_of(item_at(ring.first(), 6, 53))) << "été is three columns";
 }
 
 TEST_F(ChooseTest, EachShowingStartsOnTheFirstItem) {

@@ -94,6 +94,21 @@ bool reap(pty_session* s, int flags) {
   return true;
 }
 
+// Hands bytes the program wrote to the emulated terminal: as they are, or on a Latin-1
+// terminal each byte as its own code point.
+void terminal_input(pty_session* s, const char* bytes, size_t n) {
+  if (!s->latin1) {
+    vterm_input_write(s->vt, bytes, n);
+    return;
+  }
+  std::string utf8;
+  for (size_t i = 0; i < n; ++i) {
+    char buf[4];
+    utf8.append(buf, static_cast<size_t>(utf8_encode(static_cast<unsigned char>(bytes[i]), buf)));
+  }
+  vterm_input_write(s->vt, utf8.data(), utf8.size());
+}
+
 // Reads whatever is there within ms; returns false when nothing more can come.
 bool read_some(pty_session* s, int ms) {
   pollfd p = {s->master, POLLIN, 0};
@@ -103,7 +118,7 @@ bool read_some(pty_session* s, int ms) {
   ssize_t n = read(s->master, buf, sizeof buf);
   if (n <= 0) return n < 0 && (errno == EINTR || errno == EAGAIN);
   s->output.append(buf, static_cast<size_t>(n));
-  vterm_input_write(s->vt, buf, static_cast<size_t>(n));
+  terminal_input(s, buf, static_cast<size_t>(n));
   vterm_screen_flush_damage(s->screen);
   return true;
 }
@@ -191,14 +206,16 @@ int pty_start(pty_session* s, const pty_options& o) {
   s->pid = pid;
   s->slave = slave;
   fcntl(s->slave, F_SETFD, FD_CLOEXEC);
-  pty_screen_only(s, o.rows, o.cols);
+  pty_screen_only(s, o.rows, o.cols, o.utf8);
   vterm_output_set_callback(s->vt, on_vterm_output, s);
   return 0;
 }
 
-void pty_screen_only(pty_session* s, int rows, int cols) {
+void pty_screen_only(pty_session* s, int rows, int cols, bool utf8) {
   s->vt = vterm_new(rows, cols);
+  // A Latin-1 terminal is emulated by handing libvterm each byte as the code point it is.
   vterm_set_utf8(s->vt, 1);
+  s->latin1 = !utf8;
   s->screen = vterm_obtain_screen(s->vt);
   vterm_screen_set_callbacks(s->screen, &screen_callbacks, s);
   // A program that switches to the alternate screen gets one, so a test sees which is showing.
@@ -208,7 +225,7 @@ void pty_screen_only(pty_session* s, int rows, int cols) {
 
 void pty_feed(pty_session* s, const std::string& bytes) {
   s->output += bytes;
-  vterm_input_write(s->vt, bytes.data(), bytes.size());
+  terminal_input(s, bytes.data(), bytes.size());
   vterm_screen_flush_damage(s->screen);
 }
 
@@ -326,6 +343,22 @@ uint32_t pty_char(const pty_session* s, int row, int col) {
   VTermScreenCell cell;
   if (!get_cell(s, row, col, &cell) || cell.chars[0] == 0) return ' ';
   return cell.chars[0];
+}
+
+std::string pty_cell_text(const pty_session* s, int row, int col) {
+  VTermScreenCell cell;
+  std::string text;
+  if (!get_cell(s, row, col, &cell)) return text;
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] && cell.chars[i] <= 0x10FFFF; ++i) {
+    char buf[4];
+    text.append(buf, static_cast<size_t>(utf8_encode(cell.chars[i], buf)));
+  }
+  return text;
+}
+
+int pty_cell_width(const pty_session* s, int row, int col) {
+  VTermScreenCell cell;
+  return get_cell(s, row, col, &cell) ? cell.width : 0;
 }
 
 int pty_attr(const pty_session* s, int row, int col) {

@@ -33,6 +33,7 @@ struct pty_options {
   std::string cwd;                // working directory of the child; empty keeps ours
   int rows = 25;                  // size of the pseudo-terminal
   int cols = 80;
+  bool utf8 = true;          // the emulated terminal reads UTF-8; else a byte a character (Latin-1)
   std::vector<int> blocked;  // signals the child starts with blocked, as a parent may leave
 };
 
@@ -54,6 +55,7 @@ struct pty_session {
   bool alt_screen = false;  // the alternate screen is showing (screen reads read that one)
   int mouse = 0;            // the mouse reports asked for: a VTERM_PROP_MOUSE_* value, 0 none
   rusage usage{};           // CPU time and the like of the child, once reaped
+  bool latin1 = false;      // the terminal reads a byte a character, as ISO-8859-1
   ~pty_session();
 };
 
@@ -61,7 +63,7 @@ struct pty_session {
 // An exec failure shows up as exit code 127.
 int pty_start(pty_session* s, const pty_options& options);
 // An emulated screen with no child behind it, for feeding output built in the test itself.
-void pty_screen_only(pty_session* s, int rows, int cols);
+void pty_screen_only(pty_session* s, int rows, int cols, bool utf8 = true);  // else Latin-1
 // Feeds bytes to the emulated screen as if the child had written them.
 void pty_feed(pty_session* s, const std::string& bytes);
 // Sends bytes as if typed.
@@ -94,6 +96,10 @@ void pty_close(pty_session* s);
 std::string pty_row(const pty_session* s, int row);         // UTF-8, blank cells as spaces
 std::string pty_screen(const pty_session* s);               // all rows, each ending in '\n'
 uint32_t pty_char(const pty_session* s, int row, int col);  // code point, blank as ' '
+// What a cell shows in UTF-8, its combining marks with it ("" for a blank, and for the right
+// half of a wide character), and how many columns the terminal gave it.
+std::string pty_cell_text(const pty_session* s, int row, int col);
+int pty_cell_width(const pty_session* s, int row, int col);
 // The PC attribute (background * 16 + foreground) of a cell: the terminal's default colours
 // read as 7 on 0, bold lifts a dark foreground to its bright twin.
 int pty_attr(const pty_session* s, int row, int col);

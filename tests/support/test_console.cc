@@ -56,7 +56,7 @@ unsigned char test_console_char(int row, int col) {
 
 }  // namespace
 
-void test_console_start(const std::vector<uint16_t>& keys) {
+void test_console_start(const std::vector<int>& keys) {
   test_console = {};
   test_console.keys.assign(keys.begin(), keys.end());
   console_reset();

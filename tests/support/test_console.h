@@ -24,7 +24,7 @@ extern test_console_state test_console;
 
 // Installs the test console on a blank grid with these keys queued and the counters at 0.
 // Running out of keys reads Escape, so no test can hang waiting for a key.
-void test_console_start(const std::vector<uint16_t>& keys = {});
+void test_console_start(const std::vector<int>& keys = {});
 
 // Row r of the grid as its bytes (code page 437), 80 characters.
 std::string test_console_row(int r);

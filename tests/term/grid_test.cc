@@ -310,3 +310,87 @@ TEST_F(TermGrid, LineDrawingSetDrawsTheBox) {
   EXPECT_EQ("+=+", pty_row(&screen, 2).substr(46, 3));
   EXPECT_EQ("|A|", pty_row(&screen, 3).substr(46, 3));
 }
+
+namespace {
+
+// Labels with characters beyond ASCII, written through the console as the menu writes them.
+struct TermGridChars : TermGrid {
+  void SetUp() override {
+    TermGrid::SetUp();
+    console_reset();
+    clear_screen(0x1E);
+    set_cursor(2, 46);
+    write_text("\xBA", 1, 0x1E);  // the box's left edge, and its right one at column 56
+    set_cursor(2, 56);
+    write_text("\xBA", 1, 0x1E);
+  }
+  void TearDown() override { console_reset(); }
+
+  void label(int row, int col, const std::string& text) {
+    set_cursor(row, col);
+    write_chars(text.data(), text.size(), 22, 0x1E);
+    con = console_grid();
+  }
+};
+
+}  // namespace
+
+// After a wide character or a cluster the next cell is placed by address: a terminal whose
+// width table disagrees (here: draws the wide character three columns wide) cannot push what
+// follows, the frame least of all.
+TEST_F(TermGridChars, AfterAWideCharacterTheNextCellIsPlacedByAddress) {
+  label(2, 50, "\xE4\xB8\xADx\xC3\xA9y");
+  std::string out;
+  grid_render(&grid, con, caps, glyph_utf8, &out);
+  size_t wide = out.find("\xE4\xB8\xAD");
+  ASSERT_NE(std::string::npos, wide);
+  EXPECT_EQ("\x1b[3;53Hx", out.substr(wide + 3, 8)) << testing::PrintToString(out);
+  EXPECT_NE(std::string::npos, out.find("x\xC3\xA9y")) << "one-column characters run on";
+  std::string disagreeing = out;
+  disagreeing.replace(wide, 3, "abc");
+  pty_feed(&screen, disagreeing);
+  EXPECT_EQ('x', pty_char(&screen, 2, 52));
+  EXPECT_EQ(0x2551u, pty_char(&screen, 2, 56));
+  // Only what changed is sent again: the bar over the label sends the label, no more.
+  label(2, 50, "\xE4\xB8\xADx\xC3\xA9y");
+  EXPECT_EQ("", flush());
+}
+
+TEST_F(TermGridChars, ClustersAndWideCharactersShowOnTheEmulator) {
+  label(2, 47,
+        "\xE4\xB8\xAD"
+        "q\xCC\x88\xCC\xA3"
+        "\xF0\x9F\x8E\x89"
+        "e\xCC\x81");
+  flush();
+  EXPECT_EQ("\xE4\xB8\xAD", pty_cell_text(&screen, 2, 47));
+  EXPECT_EQ("q\xCC\x88\xCC\xA3", pty_cell_text(&screen, 2, 49));
+  EXPECT_EQ("\xF0\x9F\x8E\x89", pty_cell_text(&screen, 2, 50));
+  EXPECT_EQ("\xC3\xA9", pty_cell_text(&screen, 2, 52));
+  EXPECT_EQ(0x2551u, pty_char(&screen, 2, 56));
+  // A narrow character over a wide one's left half blanks the right half there too.
+  set_cursor(2, 47);
+  write_text("ab", 2, 0x1E);
+  con = console_grid();
+  flush();
+  EXPECT_EQ('a', pty_char(&screen, 2, 47));
+  EXPECT_EQ('b', pty_char(&screen, 2, 48));
+}
+
+// In another codeset a character it has goes as its byte there; one it lacks as the code page
+// 437 stand-in or '?', a wide one with a blank for its right half; never a UTF-8 byte.
+TEST_F(TermGridChars, AnotherCodesetGetsItsOwnBytes) {
+  uint32_t latin1[128] = {};
+  for (int b = 0xA0; b < 0x100; ++b) latin1[b - 0x80] = static_cast<uint32_t>(b);
+  grid.codeset_high = latin1;
+  label(3, 50, "\xC3\xA9\xE4\xB8\xAD!\xE2\x96\x91\xE2\x82\xAC");  // é 中 ! ░ €
+  std::string out;
+  grid_render(&grid, con, caps, glyph_ascii, &out);
+  EXPECT_NE(std::string::npos, out.find("\xE9? !#?")) << testing::PrintToString(out);
+  EXPECT_EQ(std::string::npos, out.find("\xC3"));
+  // Without a codeset table (the C locale): stand-ins only.
+  term_grid plain;
+  out.clear();
+  grid_render(&plain, con, caps, glyph_ascii, &out);
+  EXPECT_NE(std::string::npos, out.find("e? !#?")) << testing::PrintToString(out);
+}

@@ -37,7 +37,7 @@ constexpr int none = -1;
 constexpr int ctrl_up = 0x8D00;
 constexpr int alt_x = 0x2D00;
 constexpr int ctrl_j = 0x240A;
-constexpr int e_acute = 0x82;  // code page 437
+constexpr int e_acute = key_of_char(0xE9);  // é, as a character key
 
 const int left_press = mouse_value({mouse_left, false, 6, 50});
 const int left_release = mouse_value({mouse_left, true, 6, 50});

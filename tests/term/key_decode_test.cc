@@ -7,11 +7,13 @@
 #include <cstring>
 #include <string>
 
+#include "platform/keys.h"
+
 namespace {
 
 struct decoded {
   int rc;
-  uint16_t key;
+  int key;
   size_t used;
 };
 
@@ -23,8 +25,8 @@ decoded decode(const std::string& in, bool timed_out = false, const key_table* t
 }
 
 // Every key in a string, as read_key would deliver them when the bytes arrive in one read.
-std::vector<uint16_t> all_keys(const std::string& in) {
-  std::vector<uint16_t> keys;
+std::vector<int> all_keys(const std::string& in) {
+  std::vector<int> keys;
   size_t at = 0;
   while (at < in.size()) {
     decoded d = decode(in.substr(at), true);
@@ -41,7 +43,7 @@ std::vector<uint16_t> all_keys(const std::string& in) {
 TEST(KeyDecode, CompleteKeys) {
   static const struct {
     const char* in;
-    uint16_t key;
+    int key;
     size_t used;
   } cases[] = {
       {"\r", 0x1C0D, 1},
@@ -106,11 +108,11 @@ TEST(KeyDecode, CompleteKeys) {
       {"\x1b ", 0x011B, 1},     // Escape then Space in one read: Escape, then Space
       {"\x1b\x7f", 0x011B, 1},  // and then Backspace
       {"\x1b\xc3\xa9", 0x011B, 1},
-      {"\xc3\xa9", 0x0082, 2},
-      {"\xc3\x89", 0x0090, 2},  // É
-      {"\xcf\x83", 0x00E5, 2},  // σ
-      {"\xe2\x95\x94", 0x00C9, 3},
-      {"\xc2\xa0", 0x00FF, 2},
+      {"\xc3\xa9", key_of_char(0xE9), 2},
+      {"\xc3\x89", key_of_char(0xC9), 2},   // É
+      {"\xcf\x83", key_of_char(0x3C3), 2},  // σ
+      {"\xe2\x95\x94", key_of_char(0x2554), 3},
+      {"\xc2\xa0", key_of_char(0xA0), 2},
       {"ab", 0x1E61, 1},
       {"\x1b[Aq", 0x4800, 3},
   };
@@ -126,7 +128,7 @@ TEST(KeyDecode, PrefixesWaitThenSettleOnTimeout) {
   static const struct {
     const char* in;
     int timed_out_rc;
-    uint16_t key;
+    int key;
     size_t used;
   } cases[] = {
       {"\x1b", decode_ok, 0x011B, 1},     // a lone Escape is the Escape key
@@ -144,56 +146,60 @@ TEST(KeyDecode, PrefixesWaitThenSettleOnTimeout) {
     }
     EXPECT_EQ(c.used, d.used) << testing::PrintToString(c.in);
   }
-  uint16_t key = 0;
+  int key = 0;
   size_t used = 9;
   EXPECT_EQ(decode_need_more, decode_key(nullptr, 0, &key, &used));
   EXPECT_EQ(0u, used);
 }
 
 // Bytes above 0x7F: UTF-8 whenever they make a character, so its bytes never count on their
-// own; from a code page 437 terminal (a locale that is not UTF-8) a byte that begins no UTF-8
-// character is that terminal's character, which elsewhere is dropped.
+// own, and each character comes as its code point; from a terminal in another codeset (a
+// locale that is not UTF-8) a byte that begins no UTF-8 character is that codeset's character,
+// which elsewhere is dropped.
 TEST(KeyDecode, CharactersAboveAsciiInEitherCodeSet) {
-  key_table cp437 = key_table_builtin();
-  cp437.cp437_bytes = true;
+  key_table greek = key_table_builtin();  // ISO-8859-7: 0xC1-0xD9 Α-Ω, 0xE1-0xF9 α-ω
+  greek.codeset_bytes = true;
+  for (int b = 0xC1; b <= 0xF9; ++b)
+    greek.codeset_high[b - 0x80] = static_cast<uint32_t>(0x0391 + b - 0xC1);
+  greek.codeset_high[0xE9 - 0x80] = 0x3B9;  // ι
   static const struct {
     const char* in;
-    bool cp437, timed_out;
+    bool codeset, timed_out;
     int rc;
-    uint16_t key;
+    int key;
     size_t used;
   } cases[] = {
-      {"\x82", true, false, decode_ok, 0x0082, 1},  // é as one byte
-      {"\x90", true, false, decode_ok, 0x0090, 1},  // É
-      {"\x82", false, false, decode_swallowed, 0, 1},
-      {"\xff", true, false, decode_ok, 0x00FF, 1},
-      {"\xff", false, false, decode_swallowed, 0, 1},
-      {"\xc3\xa9", true, false, decode_ok, 0x0082, 2},  // UTF-8 still wins: one key, not two
-      {"\xc3\xa9", false, false, decode_ok, 0x0082, 2},
-      {"\xe5", true, false, decode_need_more, 0, 0},  // σ, or the start of a UTF-8 character
-      {"\xe5", true, true, decode_ok, 0x00E5, 1},     // alone in time: σ
+      {"\xe5", true, false, decode_need_more, 0, 0},  // ε, or the start of a UTF-8 character
+      {"\xe5", true, true, decode_ok, key_of_char(0x3B5), 1},  // alone in time: ε
       {"\xe5", false, true, decode_swallowed, 0, 1},
-      {"\xe4\xe5", true, false, decode_ok, 0x00E4, 1},  // Σ σ: no UTF-8 character
+      {"\xe4\xe5", true, false, decode_ok, key_of_char(0x3B4), 1},  // δ ε: no UTF-8 character
       {"\xe4\xe5", false, false, decode_swallowed, 0, 1},
+      {"\x82", true, false, decode_swallowed, 0, 1},  // no character of the codeset
+      {"\xa0", true, false, decode_swallowed, 0, 1},
       {"\xe4"
        "a",
        false, false, decode_swallowed, 0, 1},  // a stray byte costs the letter after it nothing
-      {"\xe2\x95", true, true, decode_ok, 0x00E2, 1},  // cut off: its bytes one by one
-      {"\xe2\x95", false, true, decode_swallowed, 0, 2},
-      {"\xe4\xb8\x80", true, false, decode_swallowed, 0, 3},  // U+4E00: not in the set
-      {"\x1b\x82", true, false, decode_ok, 0x011B, 1},
+      {"\xc3\xa9", true, false, decode_ok, key_of_char(0xE9), 2},  // UTF-8 still wins: é
+      {"\xc3\xa9", false, false, decode_ok, key_of_char(0xE9), 2},
+      {"\xce\xb5", false, false, decode_ok, key_of_char(0x3B5), 2},       // ε
+      {"\xd1\x80", false, false, decode_ok, key_of_char(0x440), 2},       // р
+      {"\xe4\xb8\xad", false, false, decode_ok, key_of_char(0x4E2D), 3},  // 中
+      {"\xf0\x9f\x8e\x89", false, false, decode_ok, key_of_char(0x1F389), 4},
+      {"\xc2\x9b", false, false, decode_swallowed, 0, 2},  // U+009B, a C1 control: no key
+      {"\xe2\x95", false, true, decode_swallowed, 0, 2},   // cut off
+      {"\x1b\xe5", true, false, decode_ok, 0x011B, 1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.in) + (c.cp437 ? " cp437" : " utf-8") +
+    SCOPED_TRACE(testing::PrintToString(c.in) + (c.codeset ? " ISO-8859-7" : " utf-8") +
                  (c.timed_out ? " timed out" : ""));
-    decoded d = decode(c.in, c.timed_out, c.cp437 ? &cp437 : nullptr);
+    decoded d = decode(c.in, c.timed_out, c.codeset ? &greek : nullptr);
     EXPECT_EQ(c.rc, d.rc);
     if (c.rc == decode_ok) {
       EXPECT_EQ(c.key, d.key);
     }
     EXPECT_EQ(c.used, d.used);
   }
-  EXPECT_FALSE(key_table_builtin().cp437_bytes) << "UTF-8 unless the terminal says otherwise";
+  EXPECT_FALSE(key_table_builtin().codeset_bytes) << "UTF-8 unless the terminal says otherwise";
 }
 
 TEST(KeyDecode, SplitSequenceDecodesOnceWhole) {
@@ -213,10 +219,9 @@ TEST(KeyDecode, UnknownSequencesAreSwallowedWhole) {
     const char* in;
     size_t used;
   } cases[] = {
-      {"\x1b[99~", 5},     {"\x1b[?1;2c", 7},   {"\x1b[1;9A", 6},    {"\x1b[200~", 6},
-      {"\x1bOz", 3},       {"\x1b[2A", 4},      {"\x1b[<0;1;2M", 9}, {"\xff", 1},
-      {"\xc0\x80", 1},     {"\xe4\xb8\x80", 3},  // U+4E00: not in code page 437
-      {"\x1b[1\x1b[A", 3},  // a control byte cuts the broken sequence before it
+      {"\x1b[99~", 5}, {"\x1b[?1;2c", 7},   {"\x1b[1;9A", 6},    {"\x1b[200~", 6},
+      {"\x1bOz", 3},   {"\x1b[2A", 4},      {"\x1b[<0;1;2M", 9}, {"\xff", 1},
+      {"\xc0\x80", 1}, {"\x1b[1\x1b[A", 3},  // a control byte cuts the broken sequence before it
   };
   for (const auto& c : cases) {
     decoded d = decode(c.in);
@@ -224,11 +229,11 @@ TEST(KeyDecode, UnknownSequencesAreSwallowedWhole) {
     EXPECT_EQ(c.used, d.used) << testing::PrintToString(c.in);
   }
   // Garbage in the middle of typing costs nothing around it.
-  std::vector<uint16_t> expect = {0x1E61, 0x4800, 0x3062};
+  std::vector<int> expect = {0x1E61, 0x4800, 0x3062};
   EXPECT_EQ(expect, all_keys("a\x1b[99;99;99x\x1b[A\x1b[?25hb"));
   // A long run of parameters is still one sequence; endless noise is dropped in bounded pieces
   // and typing resumes after it.
-  std::vector<uint16_t> q = {0x1071};
+  std::vector<int> q = {0x1071};
   EXPECT_EQ(q, all_keys("\x1b[" + std::string(100, '1') + "Aq"));
   decoded d = decode("\x1b[" + std::string(1000, ';'));
   EXPECT_EQ(decode_swallowed, d.rc);
@@ -245,7 +250,7 @@ struct decoded_mouse {
 
 decoded_mouse decode_report(const std::string& in, bool timed_out = false) {
   decoded_mouse d = {-1, {}, 0};
-  uint16_t key = 0;
+  int key = 0;
   d.rc = decode_key(reinterpret_cast<const unsigned char*>(in.data()), in.size(), &key, &d.used,
                     nullptr, timed_out, &d.m);
   return d;
@@ -294,7 +299,7 @@ TEST(KeyDecode, MouseReports) {
     EXPECT_EQ(decode_swallowed, k.rc);
     EXPECT_EQ(c.used, k.used);
   }
-  EXPECT_EQ((std::vector<uint16_t>{0x1E61, 0x3062, 0x2E63}), all_keys("a\x1b[<0;51;7Mb\x1b[M S'c"));
+  EXPECT_EQ((std::vector<int>{0x1E61, 0x3062, 0x2E63}), all_keys("a\x1b[<0;51;7Mb\x1b[M S'c"));
 }
 
 TEST(KeyDecode, MalformedMouseReportsAreSwallowedWhole) {
@@ -323,7 +328,7 @@ TEST(KeyDecode, MalformedMouseReportsAreSwallowedWhole) {
   decoded_mouse d = decode_report("\x1b[<" + std::string(1000, '1'));
   EXPECT_EQ(decode_swallowed, d.rc);
   EXPECT_LE(d.used, 200u);
-  EXPECT_EQ((std::vector<uint16_t>{0x1071}), all_keys("\x1b[<" + std::string(100, '1') + "Mq"));
+  EXPECT_EQ((std::vector<int>{0x1071}), all_keys("\x1b[<" + std::string(100, '1') + "Mq"));
 }
 
 TEST(KeyDecode, SplitMouseReportWaitsThenDecodesOnceWhole) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "process_run.h"
+#include "test_locale.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST(MenuCheck, ReportsEveryLineAndTheWarnings) {
       "warning: line 3: text colour 22 is out of range 0-15, so the directive changes nothing\n"
       "warning: line 4: colour directive with unknown word \"BORDER\" changes nothing; the words "
       "are FOREGRND, BACKGRND and HIGHLITE, each of which may be shortened\n"
-      "warning: line 8: label cut at 22 characters, shown as \"A label that is far to\"\n"
+      "warning: line 8: label cut at 22 columns, shown as \"A label that is far to\"\n"
       "warning: id 7 is on lines 9, 10: a hand-over to 7 reaches the first of them after the "
       "item that hands over\n"
       "warning: line 8: id 1 is a status programs commonly fail with: a chain-aware program that "
@@ -102,7 +103,7 @@ TEST(MenuCheck, ReportsEveryLineAndTheWarnings) {
       "instead\n"
       "note: letter G starts 2 labels; from the first item: \"Games\" 1 press, \"Golf\" 2 "
       "presses\n"
-      "note: letter \xC3\x89 starts 2 labels; from the first item: \"\xC3\xA9t\xC3\xA9\" 1 "
+      "note: letter \xC3\xA9 starts 2 labels; from the first item: \"\xC3\xA9t\xC3\xA9\" 1 "
       "press, \"\xC3\x89"
       "cole\" 2 presses\n",
       r.out);
@@ -477,17 +478,49 @@ TEST(MenuCheck, IdsThatAFailingProgramReaches) {
   remove_tree(dir);
 }
 
-// A character of a UTF-8 label that code page 437 lacks shows as ?: the author hears of it.
-TEST(MenuCheck, LabelCharactersShownAsAQuestionMark) {
+// What will not show as written: a character that must not reach the terminal shows as ?,
+// with the reason; in a locale whose codeset lacks a character, the author hears that too; a
+// cut label shows the part that shows.
+TEST(MenuCheck, LabelCharactersThatWillNotShowAsWritten) {
   std::string dir = make_temp_dir();
-  write_file(dir + "/m.asc",
-             "100 \"Caf\xE2\x82\xAC \xE2\x82\xAC\" /bin/true\n100 \"Caf\xC3\xA9?\" /bin/true\n");
-  process_result r = check({"m.asc"}, dir);
-  EXPECT_EQ(1, r.status);
-  EXPECT_EQ(std::vector<std::string>{"line 1: label \"Caf? ?\" shows ? for 2 character(s) code "
-                                     "page 437 does not have, the first \"\xE2\x82\xAC\""},
-            warnings_of(r.out))
-      << r.out;
+  std::vector<std::string> latin1 = make_locale(dir, "fr_FR", "ISO-8859-1");
+  ASSERT_FALSE(latin1.empty()) << "localedef";
+  const std::vector<std::string> utf8 = {"LANG=C.UTF-8", "LC_ALL="};
+  static const struct {
+    const char* menu;
+    bool in_latin1;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"100 \"Caf\xE2\x82\xAC \xE4\xB8\xAD\" /bin/true\n", false, {}},
+      {"100 \"\xE2\x80\xAE"
+       "evil\x01\" /bin/true\n",
+       false,
+       {"line 1: label \"?evil?\" shows ? for 2 character(s) that are not printable (controls, "
+        "direction overrides, format characters), the first U+202E",
+        "line 1: label \"?evil?\" starts with a character the letter search cannot find"}},
+      {"100 \"Caf\xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD\" /bin/true\n",
+       true,
+       {"line 1: label \"Caf\xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD\": 2 character(s) that ISO-8859-1, "
+        "the codeset of this locale, lacks show as stand-ins or ? on its terminals, the first "
+        "\"\xE2\x82\xAC\""}},
+      {"100 \"Caf\xC3\xA9\" /bin/true\n", true, {}},
+      {"100 \"\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD"
+       "\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\" /bin/true\n",
+       false,
+       {"line 1: label cut at 22 columns, shown as \"\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96"
+        "\x87\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD"
+        "\""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.menu);
+    write_file(dir + "/m.asc", c.menu);
+    std::vector<std::string> argv = {check_binary, "m.asc"};
+    std::vector<std::string> env = c.in_latin1 ? latin1 : utf8;
+    env.push_back("PATH=/nonexistent");
+    process_result r = run_process(argv, dir, env);
+    EXPECT_EQ(c.warnings.empty() ? 0 : 1, r.status) << r.out;
+    EXPECT_EQ(c.warnings, warnings_of(r.out)) << r.out;
+  }
   remove_tree(dir);
 }
 

@@ -1,5 +1,6 @@
 // The menu checker's findings while it reads a menu: the items, the warnings, the line in hand.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct check_report {
   int foreground_line = 0;            // the directive that set the text colour in force, 0 for none
   int background_line = 0;            // and the one that set the background
   int highlight_line = 0;             // and the one that set the bar's colours
+  // The locale the checker runs in, which the shell's terminal would use too.
+  bool utf8_locale = true;
+  std::string codeset;              // its codeset's name
+  uint32_t codeset_high[128] = {};  // its characters for the bytes 0x80-0xFF
 };
 
 // Warnings about how an item line's words were read: a first word that is not its id, words

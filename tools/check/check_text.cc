@@ -1,7 +1,10 @@
 // The checker's text: line prefixes, labels shown as the screen shows them, text as written.
 #include "check/check_text.h"
 
+#include <cstring>
+
 #include "platform/cp437.h"
+#include "platform/unicode.h"
 
 std::string line_prefix(int number) {
   return "line " + std::to_string(number) + ": ";
@@ -15,7 +18,19 @@ std::string glyph_of(unsigned char c) {
 
 std::string quoted(const std::string& s) {
   std::string out = "\"";
-  for (unsigned char c : s) out += glyph_of(c);
+  if (utf8_valid(s.data(), s.size())) {
+    for (size_t at = 0; at < s.size();) {
+      text_cluster cl;
+      size_t len = next_cluster(s.data() + at, s.size() - at, &cl);
+      if (cl.shown)
+        out.append(s, at, len);
+      else
+        out += unicode_unshown;
+      at += len;
+    }
+  } else {
+    for (unsigned char c : s) out += glyph_of(c);
+  }
   return out + "\"";
 }
 
