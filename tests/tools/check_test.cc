@@ -221,9 +221,9 @@ TEST(MenuCheck, WarningsBeforeTheyBite) {
       // The question mark shows only for a character the screen shows: none past the cut.
       {"past_the_cut.asc",
        {
-           "line 1: label cut at 22 characters, shown as \"ABCDEFGHIJKLMNOPQRSTUV\"",
-           "line 2: label \"BCDEFGHIJKLMNOPQRSTUV?\" shows ? for 1 character(s) code page 437 "
-           "does not have, the first \"\xE2\x82\xAC\"",
+           "line 1: label cut at 22 columns, shown as \"ABCDEFGHIJKLMNOPQRSTUV\"",
+           "line 2: label \"BCDEFGHIJKLMNOPQRSTUV?\" shows ? for 1 character(s) that are not "
+           "printable (controls, direction overrides, format characters), the first U+202E",
        }},
       // A letter the first item shares: its press count is 0, where the bar starts.
       {"first_letter.asc",
