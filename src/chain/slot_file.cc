@@ -23,16 +23,6 @@ int slot_open(const char* path, int mode, slot_header_record* header) {
   *header = slot_header_record{};
   unsigned char bytes[slot_header_size];
   constexpr int size = static_cast<int>(slot_header_size);
-  if (mode == slot_create) {
-    int handle = dos_create(path);
-    if (handle < 0) return -1;
-    slot_header_encode(*header, bytes);
-    if (dos_write(handle, bytes, size) != size) {
-      dos_close(handle);
-      return -1;
-    }
-    return handle;
-  }
   int handle = dos_open(path, mode);
   if (handle < 0) return -1;
   // A FIFO, a terminal or a directory put where the file was holds no slots: one is never read,

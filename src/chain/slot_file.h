@@ -4,14 +4,11 @@
 
 #include "chain/slot_format.h"
 
-// slot_open's mode that makes a new file instead of opening one.
-constexpr int slot_create = 1;
-
-// Resets *header (tag 200, every slot empty). Mode slot_create creates the file with that header;
-// any other mode opens the file with that mode (dos_open_own: only a file of the user's, not
-// through a link) and loads its header into *header, refusing anything but a plain file. Returns
-// the handle, or -1 (the file closed again), with *header then holding the reset values or whatever
-// was read.
+// Resets *header (tag 200, every slot empty), then opens the file with mode (dos_open_own: only
+// a file of the user's, not through a link) and loads its header into *header, refusing
+// anything but a plain file. Returns the handle, or -1 (the file closed again), with *header
+// then holding the reset values or whatever was read. The shell only reads slot files: the
+// exchange file it makes is empty, which reads as no request.
 int slot_open(const char* path, int mode, slot_header_record* header);
 // 1 when slot n (1-64) of the file whose header is header was read in full, up to max bytes,
 // into buffer; else 0. The buffer is not terminated.

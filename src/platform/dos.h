@@ -27,7 +27,6 @@ struct dos_ops {
   int (*open)(const char* path, int mode);  // mode 0: read only (dos_open_own may be added);
                                             // handle or negated error
   int (*read)(int handle, void* buffer, unsigned count);
-  int (*write)(int handle, const void* buffer, unsigned count);
   uint32_t (*seek)(int handle, uint32_t position);  // position reached, 0 on failure
   int (*close)(int handle);
   int (*remove)(const char* path);  // a file, or an empty directory: 0, or -1
@@ -76,9 +75,6 @@ inline int dos_open(const char* path, int mode) {
 }
 inline int dos_read(int h, void* buf, unsigned n) {
   return dos().read(h, buf, n);
-}
-inline int dos_write(int h, const void* buf, unsigned n) {
-  return dos().write(h, buf, n);
 }
 inline uint32_t dos_seek(int h, uint32_t pos) {
   return dos().seek(h, pos);

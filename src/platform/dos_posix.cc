@@ -137,19 +137,6 @@ int posix_is_file(int handle) {
   return S_ISREG(st.st_mode) ? 1 : 0;
 }
 
-int posix_write(int handle, const void* buffer, unsigned count) {
-  const char* p = static_cast<const char*>(buffer);
-  unsigned done = 0;
-  while (done < count) {
-    ssize_t n = ::write(handle, p + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return done ? static_cast<int>(done) : neg_errno();
-    if (n == 0) break;
-    done += static_cast<unsigned>(n);
-  }
-  return static_cast<int>(done);
-}
-
 uint32_t posix_seek(int handle, uint32_t position) {
   off_t at = lseek(handle, static_cast<off_t>(position), SEEK_SET);
   return at < 0 ? 0 : static_cast<uint32_t>(at);
@@ -303,7 +290,6 @@ const dos_ops posix_dos_ops = {
     .create = posix_create,
     .open = posix_open,
     .read = posix_read,
-    .write = posix_write,
     .seek = posix_seek,
     .close = posix_close,
     .remove = posix_remove,

@@ -6,7 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
+
+int members_are_only(char* const* members, const char* name) {
+  for (char* const* member = members; member && *member; ++member)
+    if (std::strcmp(*member, name) != 0) return 0;
+  return 1;
+}
 
 namespace {
 
@@ -35,8 +42,7 @@ int lookup_group_is_private(gid_t gid, uid_t user) {
   std::string name = pw->pw_name;  // getpwent below reuses the buffer
   const group* gr = getgrgid(gid);
   if (!gr) return 0;
-  for (char** member = gr->gr_mem; member && *member; ++member)
-    if (name != *member) return 0;
+  if (!members_are_only(gr->gr_mem, name.c_str())) return 0;
   int verdict = 1;
   setpwent();
   for (int seen = 0; const passwd* other = getpwent(); ++seen) {

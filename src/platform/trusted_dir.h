@@ -14,6 +14,9 @@ int trust_verdict(uid_t owner, mode_t mode, uid_t user, int group_private);
 // no one else, and no other account has it as primary group. An unknown user or group, or more
 // accounts than are worth reading, count as shared (0).
 int group_is_private(gid_t gid, uid_t user);
+// 1 when a group's member list (as getgrgid gives it, ending in a null) names nobody but the
+// account name: empty, or the user alone, listed once or more.
+int members_are_only(char* const* members, const char* name);
 // Makes the account lookup group_is_private needs for user, once: after it, judging a directory
 // of user's looks nothing up. The shell calls it as it starts, before it makes a file or takes
 // the terminal, since the lookup cannot survive memory running out.

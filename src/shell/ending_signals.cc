@@ -34,17 +34,22 @@ void on_crash(int sig) {
   end_by_signal_now(sig);
 }
 
+// The signals given a handler here, so that none is left blocked.
+sigset_t handled;
+
 void handle(int sig, void (*fn)(int), int flags) {
   struct sigaction sa {};
   sa.sa_handler = fn;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = flags;
   sigaction(sig, &sa, nullptr);
+  sigaddset(&handled, sig);
 }
 
 }  // namespace
 
 void install_signal_handlers() {
+  sigemptyset(&handled);
   set_exit_cleanup(exchange_file_cleanup);
   // No SA_RESTART: a blocked read or wait must return so the shell can notice the signal.
   // SIGINT's own handler, below, tells one typed on the terminal from one sent.
@@ -56,6 +61,7 @@ void install_signal_handlers() {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_SIGINFO;
     sigaction(sig, &sa, nullptr);
+    sigaddset(&handled, sig);
   }
   // The shell's own faults end it at once, with the terminal given back.
   for (int sig : crash_signals) handle(sig, on_crash, SA_RESETHAND);
@@ -74,4 +80,7 @@ void install_signal_handlers() {
   handle(SIGSTKFLT, on_other_ending, 0);
 #endif
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handle(sig, on_other_ending, 0);
+  // A parent may have started the shell with some of them blocked (the mask is inherited):
+  // blocked, SIGTERM and SIGHUP would never end it.
+  sigprocmask(SIG_UNBLOCK, &handled, nullptr);
 }

@@ -140,16 +140,6 @@ TEST_F(SlotFile, SlotNumbersOutsideOneToSixtyFourTouchNothing) {
   dos_close(h);
 }
 
-TEST_F(SlotFile, CreateWritesAnEmptyHeader) {
-  test_dos.files["/x"] = "old contents";
-  int h = slot_open("/x", 1, &header);
-  ASSERT_GE(h, 0);
-  dos_close(h);
-  EXPECT_EQ(slot_file({}, slot_header_size), test_dos.files["/x"]);
-  test_dos.fail_create = 13;
-  EXPECT_EQ(-1, slot_open("/y", 1, &header));
-}
-
 // Only a plain file at the exchange path is read. A FIFO whose writer stays, or a link to a
 // terminal, would keep the shell waiting (or take the user's keys): each holds no slots and is
 // refused at once, in a child so that a hang fails the test rather than stopping the suite.

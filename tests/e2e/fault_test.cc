@@ -50,22 +50,49 @@ bool blocked_writing(pid_t pid) {
 
 }  // namespace
 
+// How a signal comes: sent with kill, queued with a value (sigqueue, which no terminal does),
+// or sent to a shell whose parent started it with the signal blocked.
+enum sent_how { by_kill, by_sigqueue, blocked_by_parent };
+
 TEST_F(Fault, TerminatingSignalsAtEveryStageEndTheShellByThatSignal) {
   // The child waits for a line that never comes; a signal to the shell is passed on to it.
   write_menu(three_items, "a 1 0 readline\n");
   static const struct {
     int sig;
     stage where;
-  } cases[] = {{SIGTERM, at_menu},     {SIGHUP, at_menu},     {SIGINT, at_menu},
-               {SIGTERM, in_dissolve}, {SIGHUP, in_dissolve}, {SIGINT, in_dissolve},
-               {SIGTERM, in_child},    {SIGHUP, in_child},    {SIGINT, in_child}};
+    sent_how how = by_kill;
+  } cases[] = {{SIGTERM, at_menu},
+               {SIGHUP, at_menu},
+               {SIGINT, at_menu},
+               {SIGTERM, in_dissolve},
+               {SIGHUP, in_dissolve},
+               {SIGINT, in_dissolve},
+               {SIGTERM, in_child},
+               {SIGHUP, in_child},
+               {SIGINT, in_child},
+               {SIGINT, at_menu, by_sigqueue},
+               {SIGQUIT, at_menu, by_sigqueue},
+               {SIGINT, in_child, by_sigqueue},
+               {SIGTERM, at_menu, blocked_by_parent},
+               {SIGHUP, at_menu, blocked_by_parent},
+               {SIGINT, at_menu, blocked_by_parent},
+               {SIGTERM, in_child, blocked_by_parent},
+               {SIGHUP, in_child, blocked_by_parent},
+               {SIGINT, in_child, blocked_by_parent}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "signal " << c.sig << " at stage " << c.where);
+    SCOPED_TRACE(testing::Message()
+                 << "signal " << c.sig << " at stage " << c.where << " sent " << c.how);
     unlink(log_path.c_str());
-    start();
+    pty_options o = options();
+    if (c.how == blocked_by_parent) o.blocked = {c.sig};
+    start(o);
     ASSERT_TRUE(reach(this, c.where)) << pty_screen(&s) << log();
     ASSERT_EQ(1u, exchange_files().size());
-    kill(s.pid, c.sig);
+    if (c.how == by_sigqueue) {
+      ASSERT_EQ(0, sigqueue(s.pid, c.sig, sigval{7}));
+    } else {
+      kill(s.pid, c.sig);
+    }
     expect_ended_by(c.sig);
     if (c.where == in_child) {
       std::string runs = log();
@@ -333,7 +360,21 @@ TEST_F(Fault, HangUpAtTheMenuEndsTheShellWithoutSpinning) {
 
 // A current directory where nothing can be created (the shell runs as nobody in a directory
 // only root may write): no exchange file, but the shell runs and chain-aware items get a path.
+// The shell and its child run from copies nobody can reach: the build tree may lie under a
+// directory only its owner can enter.
 TEST_F(Fault, UnwritableDirectoryStillRunsWithoutAnExchangeFile) {
+  struct scratch {
+    std::string path = make_temp_dir();
+    ~scratch() { remove_tree(path); }
+  } copies;
+  const std::string& bin = copies.path;
+  ASSERT_EQ(0, chmod(bin.c_str(), 0755));
+  for (const std::string& from :
+       {std::string(shell_binary), std::string(test_programs_dir) + "/scripted_child"}) {
+    std::string to = bin + from.substr(from.rfind('/'));
+    write_file(to, read_file(from));
+    ASSERT_EQ(0, chmod(to.c_str(), 0755)) << to;
+  }
   ASSERT_EQ(0, mkdir((dir + "/logs").c_str(), 0777));
   chmod((dir + "/logs").c_str(), 0777);
   log_path = dir + "/logs/log";
@@ -342,7 +383,10 @@ TEST_F(Fault, UnwritableDirectoryStillRunsWithoutAnExchangeFile) {
   chmod((dir + "/menu.asc").c_str(), 0644);
   chmod((dir + "/plan").c_str(), 0644);
   ASSERT_EQ(0, chmod(dir.c_str(), 0555));
-  start(options({"menu.asc"}, {std::string(test_programs_dir) + "/as_nobody"}));
+  pty_options o = options({"menu.asc"}, {std::string(test_programs_dir) + "/as_nobody"});
+  o.args[0] = bin + "/vurudoza";
+  o.env.push_back("PATH=" + bin + ":/usr/bin:/bin");
+  start(o);
   ASSERT_TRUE(wait_menu("Chain")) << pty_screen(&s);
   pty_send(&s, "\r");
   ASSERT_TRUE(wait_log("c [-e0" + dir + "/]\nc [-e0" + dir + "/]\n")) << log();

@@ -95,6 +95,23 @@ struct JobControl : ShellSession {
     return job_stopped(mark);
   }
 
+  // Starts bash, the wrapper in it and the menu, then Alpha's program, which follows plan:
+  // true once the program has the terminal in cooked mode.
+  bool program_running(const wrapper& w, const std::string& plan) {
+    unlink(log_path.c_str());
+    write_menu(menu_text, plan);
+    start_bash();
+    if (!start_menu(w)) return false;
+    pty_send(&s, "\r");
+    return wait_log("a [-e0") && pty_wait_until(&s, [&] { return terminal_cooked(s); });
+  }
+
+  // The shell has ended: bash ends on exit.
+  void exit_bash() {
+    EXPECT_TRUE(run_at_prompt("exit"));
+    EXPECT_TRUE(pty_wait_exit(&s)) << pty_screen(&s);
+  }
+
   // Escape leaves the shell and the wrapper goes on: what it prints after the shell comes after
   // the mark, and then bash's prompt.
   void leave(const wrapper& w, size_t mark) {
@@ -116,6 +133,7 @@ struct JobControl : ShellSession {
       SCOPED_TRACE(w.name);
       unlink(log_path.c_str());
       write_menu("5 \"Alpha\" \"" + child + "\"\n0 \"Gamma\"\n", "a 1 0 readline\n");
+      write_file(dir + "/vurudoza.asc", read_file(dir + "/menu.asc"));  // for a start without one
       start_bash();
       ASSERT_TRUE(start_menu(w)) << pty_screen(&s);
       size_t mark = s.output.size();
@@ -236,7 +254,9 @@ TEST_F(JobControl, LoginShellNeverStops) {
   std::vector<wrapper> logins = {
       {"named as a login shell", "(exec -a -vurudoza \"$VZ\" menu.asc); echo back=$?", "back=0"},
       {"named so below a wrapper", "bash -c '(exec -a -vurudoza \"$VZ\" menu.asc); echo back=$?'",
-       "back=0"}};
+       "back=0"},
+      // With no arguments at all: the default menu.
+      {"named so, with no arguments", "(exec -a -vurudoza \"$VZ\"); echo back=$?", "back=0"}};
   // su -l starts a login shell, in su's process group, with a fresh environment; bash stands in
   // for the login shell only to keep the directory and name the shell as su would.
   if (geteuid() == 0 && access("/usr/bin/su", X_OK) == 0)
@@ -294,5 +314,185 @@ TEST_F(JobControl, TtinAndTtouSentFromOutsideGoAsCtrlZGoes) {
       EXPECT_EQ(std::string::npos, s.output.find("Stopped", mark)) << "the job stopped";
       leave(w, mark);
     }
+  }
+}
+namespace {
+
+// How many times the process has gone to sleep of its own accord, from /proc; -1 if gone.
+long times_slept(pid_t pid) {
+  std::string status = read_file("/proc/" + std::to_string(pid) + "/status");
+  size_t at = status.find("voluntary_ctxt_switches:");
+  return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 24);
+}
+
+// Until pid has ended (reaped, or a zombie its parent has yet to reap).
+bool gone(pty_session* s, pid_t pid) {
+  return pty_wait_until(s, [&] {
+    char state = process_state(pid);
+    return state == '?' || state == 'Z';
+  });
+}
+
+}  // namespace
+
+// However the shell ends under sh -c, the wrapper gets the terminal back: the next command of
+// its script reads the line typed next. A wrapper left in the background would stop instead.
+TEST_F(JobControl, EveryWayOutLetsTheWrapperReadItsNextLine) {
+  write_menu(menu_text);
+  static const struct {
+    const char* name;
+    const char* keys;
+    int sig;
+  } ways[] = {{"Escape", "\x1b", 0},    {"the Quit item", "g\r", 0}, {"SIGTERM", "", SIGTERM},
+              {"SIGHUP", "", SIGHUP},   {"SIGINT sent", "", SIGINT}, {"SIGUSR1", "", SIGUSR1},
+              {"a crash", "", SIGSEGV}, {"SIGABRT", "", SIGABRT}};
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.name);
+    start_bash();
+    ASSERT_TRUE(run_at_prompt("sh -c '\"$VZ\" menu.asc; read x; echo \"read=$x\"'"));
+    ASSERT_TRUE(wait_menu("Alpha")) << pty_screen(&s);
+    pid_t shell = shell_in_session(s.pid);
+    ASSERT_GT(shell, 0);
+    size_t mark = s.output.size();
+    if (w.sig) {
+      kill(shell, w.sig);
+    } else {
+      pty_send(&s, w.keys);
+    }
+    ASSERT_TRUE(gone(&s, shell)) << pty_screen(&s);
+    ASSERT_TRUE(pty_wait_until(&s, [&] { return terminal_cooked(s); })) << pty_screen(&s);
+    pty_send(&s, "next line\r");
+    EXPECT_TRUE(wait_output("read=next line", mark)) << pty_screen(&s);
+    EXPECT_EQ(std::string::npos, s.output.find("Stopped", mark)) << pty_screen(&s);
+    exit_bash();
+  }
+}
+
+// Stopped from outside (kill -STOP to the job) while a program runs: bash takes the terminal,
+// and fg gives it back to the job's group; when the program then ends, the shell takes the
+// terminal from that group and the menu comes back.
+TEST_F(JobControl, StoppedFromOutsideWhileAProgramRunsTheMenuComesBackAfterFg) {
+  std::string child = std::string(test_programs_dir) + "/scripted_child";
+  for (const wrapper& w : wrappers()) {
+    SCOPED_TRACE(w.name);
+    ASSERT_TRUE(program_running(w, "a 1 0 trap 10\n")) << log() << pty_screen(&s);
+    std::vector<pid_t> jobs = process_children(s.pid);
+    ASSERT_EQ(1u, jobs.size());
+    pid_t program = running_below(child);
+    ASSERT_GT(program, 0);
+    size_t mark = s.output.size();
+    kill(-jobs[0], SIGSTOP);  // the job's group, as kill -STOP %1 sends it
+    ASSERT_TRUE(job_stopped(mark)) << pty_screen(&s);
+    mark = s.output.size();
+    ASSERT_TRUE(run_at_prompt("fg"));
+    // The job's group holds the terminal again; the program ends.
+    ASSERT_TRUE(pty_wait_until(&s, [&] { return tcgetpgrp(s.master) == jobs[0]; }));
+    kill(program, SIGUSR1);
+    ASSERT_TRUE(wait_log("a: got-10\n")) << log();
+    ASSERT_TRUE(wait_menu("Alpha")) << pty_screen(&s);
+    leave(w, mark);
+  }
+}
+
+// Started in the background (cmd &), the shell leaves the terminal to bash, which goes on
+// reading commands; fg brings the menu up.
+TEST_F(JobControl, StartedInTheBackgroundTakesTheTerminalOnlyAtFg) {
+  write_menu(menu_text);
+  for (const wrapper& w : wrappers()) {
+    SCOPED_TRACE(w.name);
+    start_bash();
+    ASSERT_TRUE(run_at_prompt(std::string(w.command) + " &"));
+    // Once the shell is stopped for want of the terminal (or, wrongly, has taken it).
+    pid_t shell = -1;
+    ASSERT_TRUE(pty_wait_until(&s, [&] {
+      shell = shell_in_session(s.pid);
+      return shell > 0 &&
+             (process_state(shell) == 'T' || pty_screen(&s).find("Alpha") != std::string::npos);
+    })) << pty_screen(&s);
+    size_t mark = s.output.size();
+    // bash may have told of the stop after its prompt: the line is typed without waiting for it.
+    pty_send(&s, "echo still-$((6*7))\r");
+    EXPECT_TRUE(wait_output("still-42", mark)) << pty_screen(&s);
+    EXPECT_EQ(std::string::npos, pty_screen(&s).find("Alpha")) << pty_screen(&s);
+    mark = s.output.size();
+    ASSERT_TRUE(run_at_prompt("fg"));
+    ASSERT_TRUE(wait_menu("Alpha")) << pty_screen(&s);
+    leave(w, mark);
+  }
+}
+
+// Once a terminating signal has come the shell is on its way out: a Ctrl+Z typed while it
+// gives its program the grace to end stops nothing, and the shell ends by the signal.
+TEST_F(JobControl, CtrlZAfterATerminatingSignalStopsNothing) {
+  for (const wrapper& w : wrappers()) {
+    SCOPED_TRACE(w.name);
+    ASSERT_TRUE(program_running(w, "a 1 0 ignore 15\n")) << log() << pty_screen(&s);
+    pid_t shell = shell_in_session(s.pid);
+    ASSERT_GT(shell, 0);
+    size_t mark = s.output.size();
+    kill(shell, SIGTERM);
+    pty_send(&s, "\x1a");
+    ASSERT_TRUE(gone(&s, shell)) << pty_screen(&s);
+    ASSERT_TRUE(pty_wait_until(&s, [&] { return s.output.ends_with("$ "); })) << pty_screen(&s);
+    EXPECT_EQ(std::string::npos, s.output.find("Stopped", mark)) << pty_screen(&s);
+    exit_bash();
+  }
+}
+
+// A SIGSTOP sent to the program from outside is its sender's business: the shell and its job
+// go on waiting, and once the sender continues the program it reads its line.
+TEST_F(JobControl, AProgramStoppedFromOutsideStopsNothingElse) {
+  std::string child = std::string(test_programs_dir) + "/scripted_child";
+  for (const wrapper& w : wrappers()) {
+    SCOPED_TRACE(w.name);
+    ASSERT_TRUE(program_running(w, "a 1 0 readline\n")) << log() << pty_screen(&s);
+    size_t mark = s.output.size();
+    pid_t shell = shell_in_session(s.pid), program = running_below(child);
+    ASSERT_GT(shell, 0);
+    ASSERT_GT(program, 0);
+    // The shell sleeps waiting for the program; once it has woken for the stop, seen it and
+    // gone back to sleep, it has slept once more.
+    ASSERT_TRUE(pty_wait_until(&s, [&] { return process_state(shell) == 'S'; }));
+    long slept = times_slept(shell);
+    kill(program, SIGSTOP);
+    ASSERT_TRUE(pty_wait_until(&s,
+                               [&] {
+                                 return process_state(program) == 'T' &&
+                                        process_state(shell) == 'S' && times_slept(shell) > slept;
+                               }))
+        << "shell state " << process_state(shell) << pty_screen(&s);
+    kill(program, SIGCONT);
+    pty_send(&s, "typed while stopped\r");
+    ASSERT_TRUE(wait_log("a: read=typed while stopped\n")) << log() << pty_screen(&s);
+    ASSERT_TRUE(wait_menu("Alpha")) << pty_screen(&s);
+    EXPECT_EQ(std::string::npos, s.output.find("Stopped", mark)) << pty_screen(&s);
+    leave(w, mark);
+  }
+}
+
+// A program that gave the terminal to a group of its own and then reads is stopped for it: the
+// shell waits until that group is gone, then takes the terminal back and lets the program go
+// on reading. Nothing of the job stops meanwhile.
+TEST_F(JobControl, AProgramStoppedForReadingWaitsForTheGroupHoldingTheTerminal) {
+  write_menu("150 \"Mess\" \"mode_leaver live read\"\n0 \"Gamma\"\n");
+  for (const wrapper& w : wrappers()) {
+    SCOPED_TRACE(w.name);
+    unlink(log_path.c_str());
+    start_bash();
+    ASSERT_TRUE(run_at_prompt(w.command) && wait_menu("Mess")) << pty_screen(&s);
+    size_t mark = s.output.size();
+    pty_send(&s, "\r");
+    ASSERT_TRUE(wait_log("mode_leaver live read\n")) << log();
+    pid_t program = running_below(std::string(test_programs_dir) + "/mode_leaver");
+    ASSERT_GT(program, 0);
+    ASSERT_TRUE(pty_wait_until(&s, [&] { return process_state(program) == 'T'; }))
+        << "the program was never stopped for reading";
+    pty_send(&s, "for the group\r");
+    ASSERT_TRUE(wait_log("live: read=for the group\n")) << log() << pty_screen(&s);
+    pty_send(&s, "for the program\r");
+    ASSERT_TRUE(wait_log("mode_leaver: read=for the program\n")) << log() << pty_screen(&s);
+    ASSERT_TRUE(wait_menu("Mess")) << pty_screen(&s);
+    EXPECT_EQ(std::string::npos, s.output.find("Stopped", mark)) << pty_screen(&s);
+    leave(w, mark);
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "listed_bytes.h"
 #include "shell_session.h"
 
 namespace {
@@ -18,14 +19,33 @@ constexpr char menu[] =
     "6 \"Beta\" \"scripted_child b\"\n0 \"Quit\"\n";
 constexpr int bar_attr = 0x79;
 
+// An xterm whose sgr0 and clear take more bytes than xterm's own, as many entries' do.
+constexpr char long_strings_entry[] =
+    "vz-long|an xterm with longer sgr0 and clear,\n"
+    "\tuse=xterm-256color, sgr0=\\E(B\\E[m\\E[?5l, clear=\\E[H\\E[2J\\E[3J,\n";
+
 struct WayOut : ShellSession {
   int rows = 25, cols = 80;  // the window's size
+  std::string terminfo;      // the hand-made entries, once made
 
-  void start_sized(int r, int c) {
+  // In a window of r rows and c columns, on term (nullptr: the harness's xterm-256color).
+  void start_sized(int r, int c, const char* term = nullptr) {
     pty_options o = options();
     o.rows = rows = r;
     o.cols = cols = c;
+    if (term) {
+      if (terminfo.empty()) {
+        terminfo = make_temp_dir();
+        ASSERT_TRUE(compile_entries(terminfo, long_strings_entry));
+      }
+      o.env.push_back(std::string("TERM=") + term);
+      o.env.push_back("TERMINFO=" + terminfo);
+    }
     start(o);
+  }
+  void TearDown() override {
+    ShellSession::TearDown();
+    if (!terminfo.empty()) remove_tree(terminfo);
   }
   // Until the menu (or, in a small window, the notice) is up in raw mode.
   bool shell_ready(bool small) {
@@ -66,17 +86,32 @@ TEST_F(WayOut, EveryWayOutLeavesTheScreenBlankWithTheCursorHome) {
     way how;
     int sig;  // for by_signal; SIGUSR1 ends the shell through the crash handler
     int rows, cols;
-  } cases[] = {
-      {escape_key, 0, 25, 80},      {escape_key, 0, 24, 80},       {escape_key, 0, 30, 100},
-      {escape_key, 0, 20, 60},      {quit_item, 0, 24, 80},        {quit_item, 0, 30, 100},
-      {by_signal, SIGTERM, 25, 80}, {by_signal, SIGTERM, 30, 100}, {by_signal, SIGTERM, 20, 60},
-      {by_signal, SIGINT, 24, 80},  {by_signal, SIGINT, 20, 60},   {by_signal, SIGHUP, 25, 80},
-      {by_signal, SIGHUP, 20, 60},  {by_signal, SIGUSR1, 25, 80},  {by_signal, SIGUSR1, 20, 60}};
+    const char* term = nullptr;
+  } cases[] = {{escape_key, 0, 25, 80},
+               {escape_key, 0, 24, 80},
+               {escape_key, 0, 30, 100},
+               {escape_key, 0, 20, 60},
+               {quit_item, 0, 24, 80},
+               {quit_item, 0, 30, 100},
+               {by_signal, SIGTERM, 25, 80},
+               {by_signal, SIGTERM, 30, 100},
+               {by_signal, SIGTERM, 20, 60},
+               {by_signal, SIGINT, 24, 80},
+               {by_signal, SIGINT, 20, 60},
+               {by_signal, SIGHUP, 25, 80},
+               {by_signal, SIGHUP, 20, 60},
+               {by_signal, SIGUSR1, 25, 80},
+               {by_signal, SIGUSR1, 20, 60},
+               // Where the terminal's own strings to blank it are longer: a crash blanks it too.
+               {escape_key, 0, 25, 80, "vz-long"},
+               {by_signal, SIGUSR1, 25, 80, "vz-long"},
+               {by_signal, SIGSEGV, 25, 80, "vz-long"},
+               {by_signal, SIGTERM, 25, 80, "vz-long"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << "way " << c.how << " signal " << c.sig << " in " << c.cols << "x" << c.rows);
+    SCOPED_TRACE(testing::Message() << "way " << c.how << " signal " << c.sig << " in " << c.cols
+                                    << "x" << c.rows << " on " << (c.term ? c.term : "xterm"));
     bool small = c.rows < 24 || c.cols < 80;
-    start_sized(c.rows, c.cols);
+    start_sized(c.rows, c.cols, c.term);
     ASSERT_TRUE(shell_ready(small)) << pty_screen(&s);
     switch (c.how) {
       case escape_key:

@@ -2,6 +2,7 @@
 #include "platform/process_group.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,6 +50,38 @@ TEST(ProcessGroup, OurOwnGroupIsLiveAndAGoneOneIsNot) {
   EXPECT_EQ(0, process_group_live(child));
   ASSERT_EQ(child, waitpid(child, nullptr, 0));
   EXPECT_EQ(0, process_group_live(child));
+}
+
+// A group whose leader moved to another group and whose other members are zombies has no live
+// member: the leader's own life says nothing of the group it left.
+TEST(ProcessGroup, AGroupOfZombiesWhoseLeaderMovedIsNotLive) {
+  int ready[2];
+  ASSERT_EQ(0, pipe(ready));
+  pid_t ours = getpgrp();
+  pid_t leader = fork();
+  ASSERT_GE(leader, 0);
+  if (leader == 0) {
+    close(ready[0]);
+    setpgid(0, 0);
+    pid_t member = fork();
+    if (member == 0) _exit(0);
+    siginfo_t info{};
+    // The member is a zombie (never reaped here); then the leader joins the test's group.
+    if (member < 0 || waitid(P_PID, static_cast<id_t>(member), &info, WEXITED | WNOWAIT) != 0 ||
+        setpgid(0, ours) != 0)
+      _exit(1);
+    char c = 'r';
+    if (write(ready[1], &c, 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(1, read(ready[0], &c, 1));
+  close(ready[0]);
+  EXPECT_EQ(0, process_group_live(leader));
+  kill(leader, SIGKILL);
+  waitpid(leader, nullptr, 0);
 }
 
 }  // namespace

@@ -58,6 +58,9 @@ TEST_F(ProgramLookup, LookupOrderAndWhereTheWalkStops) {
       {"missing", path, ""},
       {"both", "", ""},
       {"", path, ""},
+      // An element that names a file holds no programs: the walk goes on past it.
+      {"far", p1 + "/both:" + p3, p3 + "/far"},
+      {"far", p1 + "/both/:" + p3, p3 + "/far"},
   };
   for (const auto& c : cases) {
     std::string found = "unset";

@@ -45,6 +45,47 @@ TEST(TrustedDir, GroupIsPrivateOnlyWhenItIsTheUsersOwn) {
   EXPECT_EQ(0, group_is_private(mine, 54321)) << "an unknown user";
 }
 
+// A user private group may list its own user as a member; any other name makes it shared.
+TEST(TrustedDir, MembersOtherThanTheUserMakeAGroupShared) {
+  static const struct {
+    std::vector<const char*> members;
+    int only;
+  } cases[] = {{{}, 1},
+               {{"me"}, 1},
+               {{"me", "me"}, 1},
+               {{"other"}, 0},
+               {{"me", "other"}, 0},
+               {{"other", "me"}, 0},
+               {{"mee"}, 0},
+               {{"m"}, 0}};
+  for (const auto& c : cases) {
+    std::vector<char*> list;
+    for (const char* m : c.members) list.push_back(const_cast<char*>(m));
+    list.push_back(nullptr);
+    std::string shown;
+    for (const char* m : c.members) shown += std::string(m) + ",";
+    EXPECT_EQ(c.only, members_are_only(list.data(), "me")) << shown;
+  }
+  EXPECT_EQ(1, members_are_only(nullptr, "me"));
+}
+
+// A group that is also another account's primary group is shared, whoever asks.
+TEST(TrustedDir, APrimaryGroupOfTwoAccountsIsShared) {
+  std::vector<std::pair<uid_t, gid_t>> accounts;
+  setpwent();
+  while (const passwd* pw = getpwent()) accounts.emplace_back(pw->pw_uid, pw->pw_gid);
+  endpwent();
+  int asked = 0;
+  for (const auto& [u, g] : accounts) {
+    bool shared = false;
+    for (const auto& other : accounts) shared = shared || (other.second == g && other.first != u);
+    if (!shared) continue;
+    EXPECT_EQ(0, group_is_private(g, u)) << "uid " << u << " gid " << g;
+    ++asked;
+  }
+  if (asked == 0) GTEST_SKIP() << "no two accounts share a primary group here";
+}
+
 class TrustedDirOnDisk : public testing::Test {
  protected:
   void SetUp() override { dir = make_temp_dir(); }

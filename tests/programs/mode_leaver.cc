@@ -7,7 +7,8 @@
 // pgrp (its own process group made the terminal's foreground, as a job-control shell does),
 // zombie (the foreground given to a group of zombies: see leave_zombie_foreground), live (the
 // foreground given to a group of its own that outlives it: see leave_live_foreground), mouse
-// (drag and motion reporting on, in the UTF-8 and urxvt encodings).
+// (drag and motion reporting on, in the UTF-8 and urxvt encodings), read (then reads a line
+// itself, and appends "mode_leaver: read=LINE" or "mode_leaver: no line" to VZ_CHILD_LOG).
 // Words that are none of these (the shell's -e word) are passed over. When VZ_CHILD_LOG names
 // a file, appends "mode_leaver WHAT..." to it first. Exits 0 at once.
 #include <fcntl.h>
@@ -113,6 +114,12 @@ int main(int argc, char** argv) {
       leave_live_foreground();
     } else if (std::strcmp(argv[i], "nonblock") == 0) {
       fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+    } else if (std::strcmp(argv[i], "read") == 0) {
+      std::string line;
+      bool got = static_cast<bool>(std::getline(std::cin, line));
+      if (const char* log = std::getenv("VZ_CHILD_LOG"))
+        std::ofstream(log, std::ios::app)
+            << (got ? "mode_leaver: read=" + line : "mode_leaver: no line") << '\n';
     }
   }
   if (!out.empty() && write(STDOUT_FILENO, out.data(), out.size()) < 0) return 1;

@@ -23,6 +23,7 @@
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
 #include "term/terminal.h"
+#include "test_console.h"
 #include "test_dos.h"
 
 namespace {
@@ -398,4 +399,29 @@ TEST(StartupMemory, AnyAllocationThatFailsEndsWithTheMessage) {
   close(master);
   close(slave);
   remove_tree(dir);
+}
+
+// The way out itself runs out of memory (giving the terminal back takes a little): the shell
+// still ends with the message and status 1, the way a crash ends, allocating nothing more.
+TEST(StartupMemory, ASecondFailureOnTheWayOutStillEndsWithTheMessage) {
+#ifdef VZ_SANITIZED
+  GTEST_SKIP() << "the sanitizers' allocator ends the process itself";
+#endif
+  process_result r = run_in_child([] {
+    shell_state_reset();
+    dos_use(nullptr);
+    test_console_start();
+    // Called through a pointer the compiler cannot see through, or it may leave the call out.
+    test_console.on_close = [] {
+      void* (*volatile take)(size_t) = ::operator new;
+      take(size_t{1} << 62);
+    };
+    install_out_of_memory_handler();
+    volatile size_t size = size_t{1} << 62;
+    static_cast<void>(::operator new(size));
+    std::printf("not reached");
+  });
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ("not enough memory\n", r.err);
 }

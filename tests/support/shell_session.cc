@@ -1,8 +1,10 @@
 // The shell-in-a-terminal fixture of the end-to-end fault tests.
 #include "shell_session.h"
 
+#include <limits.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -139,4 +141,20 @@ void ShellSession::expect_ended_by(int sig) {
   EXPECT_EQ(0, s.mouse) << "mouse reports left on";
   EXPECT_EQ(std::vector<std::string>{}, exchange_files());
   EXPECT_EQ(std::vector<std::string>{}, list_dir(runtime));
+}
+
+pid_t ShellSession::running_below(const std::string& program) const {
+  char want[PATH_MAX];
+  if (!realpath(program.c_str(), want)) return -1;
+  std::vector<pid_t> todo = {s.pid};
+  for (size_t i = 0; i < todo.size(); ++i) {
+    for (pid_t child : process_children(todo[i])) {
+      char exe[PATH_MAX];
+      std::string link = "/proc/" + std::to_string(child) + "/exe";
+      ssize_t n = readlink(link.c_str(), exe, sizeof exe - 1);
+      if (n > 0 && std::string(exe, static_cast<size_t>(n)) == want) return child;
+      todo.push_back(child);
+    }
+  }
+  return -1;
 }

@@ -69,4 +69,7 @@ struct ShellSession : testing::Test {
   void ends_cleanly();
   // The shell was ended by sig, with the terminal as found and no exchange file left.
   void expect_ended_by(int sig);
+  // The first process below the one the session started (bash, a wrapper) that runs program
+  // (the shell's binary, say), or -1.
+  pid_t running_below(const std::string& program) const;
 };

@@ -33,7 +33,9 @@ void test_hold(const char* text) {
   test_console.holds.push_back(text);
   test_read_key();
 }
-void test_close(bool) {}
+void test_close(bool) {
+  if (test_console.on_close) test_console.on_close();
+}
 
 const console_backend test_backend = {
     .read_key = test_read_key,

@@ -13,6 +13,7 @@ struct test_console_state {
   int keys_arrive_after_paces = 0;  // key_waiting sees a queued key only after this many pauses
   std::function<void()> on_read;    // run at each read_key, before the key is taken
   std::function<void()> on_pace;    // run at each pause of the drawing
+  std::function<void()> on_close;   // run as the terminal is given back
   int keys_read = 0;
   int beeps = 0;
   int paces = 0;

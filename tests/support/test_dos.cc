@@ -82,16 +82,6 @@ int t_read(int handle, void* buffer, unsigned count) {
   return static_cast<int>(n);
 }
 
-int t_write(int handle, const void* buffer, unsigned count) {
-  open_file* f = lookup(handle);
-  if (!f || f->directory) return -EBADF;
-  std::string& data = test_dos.files[f->path];
-  if (data.size() < f->pos + count) data.resize(f->pos + count);
-  std::memcpy(data.data() + f->pos, buffer, count);
-  f->pos += count;
-  return static_cast<int>(count);
-}
-
 uint32_t t_seek(int handle, uint32_t position) {
   open_file* f = lookup(handle);
   if (!f) return 0;
@@ -173,7 +163,6 @@ const dos_ops test_ops = {t_current_directory,
                           t_create,
                           t_open,
                           t_read,
-                          t_write,
                           t_seek,
                           t_close,
                           t_remove,

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <string>
 
+#include "listed_bytes.h"
+#include "process_run.h"
 #include "pty_harness.h"
 
 namespace {
@@ -38,6 +40,53 @@ std::string sent(const std::string& cap) {
   return out;
 }
 
+// Dialects no shipped entry speaks, each a way an entry can lack what the shell relies on.
+constexpr char made_entries[] =
+    "vz-op|colours given back by op alone,\n"
+    "\tcols#80, lines#24, colors#8, pairs#64,\n"
+    "\tclear=\\E[H\\E[2J, cup=\\E[%i%p1%d;%p2%dH,\n"
+    "\tsetaf=\\E[3%p1%dm, setab=\\E[4%p1%dm, op=\\E[39;49m,\n"
+    "vz-setf|colours in the PC's order only,\n"
+    "\tcols#80, lines#24, colors#8, pairs#64,\n"
+    "\tclear=\\E[H\\E[2J, cup=\\E[%i%p1%d;%p2%dH, sgr0=\\E[m,\n"
+    "\tsetf=\\E[61;%p1%dw, setb=\\E[62;%p1%dw,\n"
+    "vz-nosgr0|bold and reverse that nothing turns off,\n"
+    "\tcols#80, lines#24,\n"
+    "\tclear=\\E[H\\E[2J, cup=\\E[%i%p1%d;%p2%dH, bold=\\E[1m, rev=\\E[7m,\n"
+    "vz-smso|standout that nothing ends,\n"
+    "\tcols#80, lines#24,\n"
+    "\tclear=\\E[H\\E[2J, cup=\\E[%i%p1%d;%p2%dH, smso=\\E[7m,\n"
+    "vz-static|standout that reads a static variable,\n"
+    "\tcols#80, lines#24,\n"
+    "\tclear=\\E[H\\E[2J, cup=\\E[%i%p1%d;%p2%dH, sgr0=\\E[m,\n"
+    "\tsmso=%gZ%d\\E[7m, rmso=\\E[27m,\n"
+    "vz-cuf|a cursor right of its own,\n"
+    "\tcols#80, lines#24,\n"
+    "\tclear=\\E[H\\E[2J, cup=\\E[%i%p1%d;%p2%dH, cuf=\\E[%p1%da, cuf1=\\E[a,\n";
+
+// The hand-made entries in a tree of their own, named by TERMINFO for one scope; the shipped
+// ones are still found after it.
+struct made_tree {
+  std::string dir = make_temp_dir();
+  std::string saved;
+  bool had = false;
+  made_tree() {
+    if (const char* was = getenv("TERMINFO")) {
+      saved = was;
+      had = true;
+    }
+    EXPECT_TRUE(compile_entries(dir, made_entries));
+    setenv("TERMINFO", dir.c_str(), 1);
+  }
+  ~made_tree() {
+    if (had)
+      setenv("TERMINFO", saved.c_str(), 1);
+    else
+      unsetenv("TERMINFO");
+    remove_tree(dir);
+  }
+};
+
 }  // namespace
 
 // One row per entry: what it can do is what the shell does with it.
@@ -52,10 +101,17 @@ TEST(TermCaps, EntriesAsLoaded) {
     bool bold;
     bool clear;
     bool mouse;
+    const char* red = nullptr;     // what the ANSI red text colour sends
+    const char* bright = nullptr;  // from an unknown look to bright white on blue
+    const char* right3 = nullptr;  // three cells to the right
   } cases[] = {
-      {"xterm-256color", caps_loaded, 16, false, "\x1b[7m", "\x1b(B\x1b[m", true, true, true},
-      {"xterm-16color", caps_loaded, 16, false, "\x1b[7m", "\x1b(B\x1b[m", true, true, true},
-      {"xterm", caps_loaded, 8, false, "\x1b[7m", "\x1b(B\x1b[m", true, true, true},
+      // Sixteen colours: bright text is a colour of its own, never bold as well.
+      {"xterm-256color", caps_loaded, 16, false, "\x1b[7m", "\x1b(B\x1b[m", true, true, true,
+       "\x1b[31m", "\x1b(B\x1b[0;97;44m", "\x1b[3C"},
+      {"xterm-16color", caps_loaded, 16, false, "\x1b[7m", "\x1b(B\x1b[m", true, true, true,
+       "\x1b[31m", "\x1b(B\x1b[0;97;44m"},
+      {"xterm", caps_loaded, 8, false, "\x1b[7m", "\x1b(B\x1b[m", true, true, true, "\x1b[31m",
+       "\x1b(B\x1b[0;1;37;44m"},
       {"ansi", caps_loaded, 8, true, "\x1b[7m", "\x1b[0;10m", true, true, false},
       {"screen", caps_loaded, 8, false, "\x1b[7m", "\x1b[m\x0f", true, true, true},
       {"vt100", caps_loaded, 0, false, "\x1b[7m", "\x1b[m\x0f", true, true, false},
@@ -69,11 +125,24 @@ TEST(TermCaps, EntriesAsLoaded) {
       // Its colours, bold and rev depend on what was sent before them: left out. Its standout
       // has no end of its own, but sgr0 ends it.
       {"ctrm", caps_loaded, 0, true, "\x1b&dD", "\x1b&d@", false, true, false},
+      // Made by hand. Colours that op alone gives back are still shown, bright text dark.
+      {"vz-op", caps_loaded, 8, false, "", "", false, true, false, "\x1b[31m", "\x1b[39;49;37;44m"},
+      // setf and setb take the PC's order: red is their 4.
+      {"vz-setf", caps_loaded, 8, false, "", "", false, true, false, "\x1b[61;4w"},
+      // Without sgr0 nothing turns bold, reverse or a standout without its end off: left out.
+      {"vz-nosgr0", caps_loaded, 0, false, "", "", false, true, false},
+      {"vz-smso", caps_loaded, 0, false, "", "", false, true, false},
+      // What it would send depends on what was sent before: left out, and rev with it.
+      {"vz-static", caps_loaded, 0, false, "", "", false, true, false},
+      {"vz-cuf", caps_loaded, 0, false, "", "", false, true, false, nullptr, nullptr, "\x1b[3a"},
+      // A generic type describes no terminal: the built-in set serves better.
+      {"unknown", caps_unknown, 0, false, "", "", false, false, false},
       {"tty33", caps_hardcopy, 0, false, "", "", false, false, false},
       {"lpr", caps_hardcopy, 0, false, "", "", false, false, false},
       {"dumb", caps_no_cursor, 0, false, "", "", false, false, false},
       {"no-such-terminal-anywhere", caps_unknown, 0, false, "", "", false, false, false},
   };
+  made_tree made;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.term);
     term_env env(c.term);
@@ -88,6 +157,19 @@ TEST(TermCaps, EntriesAsLoaded) {
       EXPECT_EQ(c.bold, !caps.bold.empty());
       EXPECT_EQ(c.clear, !caps.clear.empty());
       EXPECT_EQ(c.mouse, caps.mouse);
+      if (c.red) {
+        EXPECT_EQ(c.red, sent(caps.setaf[1]));
+      }
+      std::string out;
+      put_attr(&out, caps, -1, 0x1F);
+      if (c.bright) {
+        EXPECT_EQ(c.bright, out);
+      }
+      out.clear();
+      put_right(&out, caps, 3);
+      if (c.right3) {
+        EXPECT_EQ(c.right3, out);
+      }
     }
   }
 }

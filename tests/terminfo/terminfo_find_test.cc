@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -172,12 +173,43 @@ TEST(TerminfoFind, NamesThatCouldLeaveTheTreeAreRefused) {
 }
 
 // This system's library reads only the first-letter layout; an entry in the hexadecimal one
-// alone is still found here, as the library finds it where it is built for that layout.
+// alone is still found here, as the library finds it where it is built for that layout: in
+// lower-case digits, as the compiler writes them ("6a" for j).
 TEST(TerminfoFind, ReadsTheHexadecimalLayoutToo) {
   tree t;
-  terminfo_entry e;
-  ASSERT_EQ(terminfo_ok, terminfo_load(&e, "vzfind", {t.at("hex").c_str(), nullptr, nullptr}));
-  EXPECT_STREQ("hex", terminfo_string(e, "el"));
+  put_entry(t.at("hex"), "jvz", entry_saying("hex j", "jvz|found"), true);
+  put_entry(t.at("hex"), "Zvz", entry_saying("hex Z", "Zvz|found"), true);
+  for (const char* name : {"vzfind", "jvz", "Zvz"}) {
+    SCOPED_TRACE(name);
+    terminfo_entry e;
+    ASSERT_EQ(terminfo_ok, terminfo_load(&e, name, {t.at("hex").c_str(), nullptr, nullptr}));
+    EXPECT_EQ(name[0] == 'v' ? "hex" : std::string("hex ") + name[0], terminfo_string(e, "el"));
+  }
+}
+
+// A program running with another user's or group's rights (set-id) reads no entry its caller
+// names: TERMINFO, HOME and TERMINFO_DIRS are the caller's to choose.
+TEST(TerminfoFind, ASetIdProgramIgnoresTheCallersPlaces) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to take other ids";
+  scoped_env a("TERMINFO", "/caller/ti"), b("HOME", "/caller"), c("TERMINFO_DIRS", "/caller/d");
+  static const struct {
+    const char* name;
+    uid_t euid;
+    gid_t egid;
+    int ignored;
+  } cases[] = {{"the caller's own ids", 0, 0, 0},
+               {"set-user-id", 65534, 0, 1},
+               {"set-group-id", 0, 65534, 1}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    pid_t pid = fork_call([&] {
+      if (setegid(k.egid) != 0 || seteuid(k.euid) != 0) return 2;
+      terminfo_env env = terminfo_env_now();
+      if (!env.terminfo && !env.home && !env.terminfo_dirs) return 1;
+      return env.terminfo && env.home && env.terminfo_dirs ? 0 : 3;
+    });
+    EXPECT_EQ(k.ignored, WEXITSTATUS(wait_ended(pid, 5000)));
+  }
 }
 
 TEST(TerminfoFind, ListsEachExistingDirectoryOnceInOrder) {

@@ -215,7 +215,20 @@ TEST(MenuCheck, WarningsBeforeTheyBite) {
            "line 5: id 65637 is read as 101, as numbers wrap at 65536; ids run from 0 to 255",
            "line 6: first word \"105x\" is not a number, so the shell reads id 105 from its first "
            "digits; begin the line with its id: 0 quits, 1-99 chain-aware, 100-255 plain",
+           "line 8: first word \"//\" is not a number, so the line is a Quit item (id 0); a "
+           "comment line begins with #",
        }},
+      // The question mark shows only for a character the screen shows: none past the cut.
+      {"past_the_cut.asc",
+       {
+           "line 1: label cut at 22 columns, shown as \"ABCDEFGHIJKLMNOPQRSTUV\"",
+           "line 2: label \"BCDEFGHIJKLMNOPQRSTUV?\" shows ? for 1 character(s) that are not "
+           "printable (controls, direction overrides, format characters), the first U+202E",
+       }},
+      // A letter the first item shares: its press count is 0, where the bar starts.
+      {"first_letter.asc",
+       {},
+       {"letter A starts 2 labels; from the first item: \"Apple\" 1 press, \"Alpha\" 0 presses"}},
       {"extra_words.asc",
        {
            "line 1: words after the third are ignored: \"-l\"; put a command and its arguments in "
@@ -372,6 +385,34 @@ TEST(MenuCheck, ALocalProgramFollowsTheTrustRule) {
     EXPECT_EQ(want, trusted ? notes_of(r.out) : warnings_of(r.out)) << r.out;
     EXPECT_EQ(std::vector<std::string>{}, trusted ? warnings_of(r.out) : notes_of(r.out)) << r.out;
   }
+  chmod(dir.c_str(), 0755);
+  remove_tree(root);
+}
+
+// A program word that loses its extension in a directory others can write names the program
+// the shell runs in its stead: PATH's, never the one in the current directory.
+TEST(MenuCheck, AnExtensionCutInAnUntrustedDirectoryNamesPathsProgram) {
+  std::string root = make_temp_dir();
+  std::string dir = root + "/menu", bin = root + "/bin";
+  for (const std::string& d : {dir, bin}) ASSERT_EQ(0, mkdir(d.c_str(), 0755));
+  write_file(dir + "/m.asc", "100 Tool tool.sh\n");
+  for (const std::string& f : {dir + "/tool", bin + "/tool"}) {
+    write_file(f, "#!/bin/sh\n");
+    chmod(f.c_str(), 0755);
+  }
+  ASSERT_EQ(0, chmod(dir.c_str(), 0777));
+  process_result r = check({"m.asc"}, dir, bin);
+  EXPECT_EQ(1, r.status) << r.err;
+  EXPECT_EQ(
+      (std::vector<std::string>{
+          "line 1: program word \"tool.sh\" loses its extension: the shell runs \"tool\" "
+          "instead, which is " +
+              bin + "/tool; run it through a wrapper or a symbolic link whose name has no dot",
+          "line 1: program \"tool\" in the current directory (./tool) is passed over, since "
+          "others can write to this directory: the shell runs PATH's " +
+              bin + "/tool"}),
+      warnings_of(r.out))
+      << r.out;
   chmod(dir.c_str(), 0755);
   remove_tree(root);
 }
