@@ -18,13 +18,25 @@
 
 namespace {
 
+// A clean shell with its work buffer, and a menu each test loads; all of it given back after.
+class MainLoop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    start_clean_shell();
+    shell.work_buffer = static_cast<unsigned char*>(std::malloc(work_buffer_size));
+  }
+  void TearDown() override {
+    release_menu(menu.first);
+    test_dos_stop();
+    shell_state_reset();
+  }
+  menu_file menu;
+};
+
 // The picture dissolves in, paced, only at the first showing; each time the menu comes back
 // after a choice it is drawn in one pass.
-TEST(MainLoop, OnlyTheFirstShowingIsPaced) {
-  start_clean_shell();
-  menu_file menu;
+TEST_F(MainLoop, OnlyTheFirstShowingIsPaced) {
   ASSERT_EQ(menu_loaded, load_menu_text("100 Nothing\n100 Other\n", &menu));
-  shell.work_buffer = static_cast<unsigned char*>(std::malloc(work_buffer_size));
   constexpr int paced = 1840 / banner_pace_every;
   test_console_start({key_enter, key_enter});    // two choices with nothing to run, then Escape
   test_console.keys_arrive_after_paces = paced;  // typed once the first showing is over
@@ -32,23 +44,13 @@ TEST(MainLoop, OnlyTheFirstShowingIsPaced) {
   test_console.on_read = [&] { paces_at_wait.push_back(test_console.paces); };
   main_loop(menu.first);
   EXPECT_EQ((std::vector<int>{paced, paced, paced}), paces_at_wait);
-  release_menu(menu.first);
-  test_dos_stop();
-  shell_state_reset();
 }
-
-}  // namespace
-
-namespace {
 
 // After a choice that went wrong the menu names it on the row below the picture, until the
 // next key, which still does what it always does; the picture and the box are drawn as ever. A
 // stopped choice first holds its program's words, and the key that answers that is taken.
-TEST(MainLoop, ANoticeStaysUntilTheNextKeyAndTheKeyStillCounts) {
-  start_clean_shell();
-  menu_file menu;
+TEST_F(MainLoop, ANoticeStaysUntilTheNextKeyAndTheKeyStillCounts) {
   ASSERT_EQ(menu_loaded, load_menu_text("100 Backup no_such_program_anywhere\n100 Other\n", &menu));
-  shell.work_buffer = static_cast<unsigned char*>(std::malloc(work_buffer_size));
   // Enter runs Backup; at the menu again Down moves to Other, Enter runs it, then Escape.
   test_console_start({key_enter, key_down, key_enter});
   std::vector<std::string> row23, row22;
@@ -68,9 +70,6 @@ TEST(MainLoop, ANoticeStaysUntilTheNextKeyAndTheKeyStillCounts) {
   EXPECT_EQ(row22[0], row22[1]) << "the picture's frame changed";
   EXPECT_EQ((std::vector<int>{0, 0, 1, 0}), bar_at_row6) << "Down was lost to the notice";
   EXPECT_TRUE(test_console.holds.empty());
-  release_menu(menu.first);
-  test_dos_stop();
-  shell_state_reset();
 }
 
 }  // namespace
