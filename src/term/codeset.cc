@@ -2,7 +2,9 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "term/codeset.h"
@@ -17,9 +19,45 @@ locale_t named_locale() {
   return newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
 }
 
+// The locale name the C library takes for LC_CTYPE from the environment: LC_ALL, LC_CTYPE,
+// then LANG, the first that is set and not empty; "C" for none.
+const char* environment_locale_name() {
+  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* name = std::getenv(var);
+    if (name && *name) return name;
+  }
+  return "C";
+}
+
 }  // namespace
 
+std::string utf8_locale_table(const char* name) {
+  // language[_territory][.codeset][@modifier]; a name with a slash is not looked up this way.
+  if (std::strchr(name, '/') || std::strlen(name) > 255) return {};
+  const char* dot = std::strchr(name, '.');
+  if (!dot) return {};
+  const char* modifier = std::strchr(dot, '@');
+  const char* end = modifier ? modifier : dot + std::strlen(dot);
+  // The C library's spelling of a codeset: letters and digits only, in lower case.
+  std::string codeset;
+  for (const char* p = dot + 1; p < end; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c >= 'A' && c <= 'Z') codeset += static_cast<char>(c - 'A' + 'a');
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) codeset += static_cast<char>(c);
+  }
+  if (codeset != "utf8" || dot == name) return {};
+  return std::string("/usr/lib/locale/") + std::string(name, dot) + ".utf8" +
+         (modifier ? modifier : "") + "/LC_CTYPE";
+}
+
 bool codeset_is_utf8() {
+  // Most terminals' locales are UTF-8 ones installed as a directory of their own (C.UTF-8 above
+  // all), where the table's presence is the whole answer. The C library's own lookup would also
+  // read its alias table and map the locale's tables: about 200 KiB of the shell's peak memory.
+  // A locale of one's own (LOCPATH), or one kept in the archive, is looked up the full way.
+  const char* locpath = std::getenv("LOCPATH");
+  std::string table = utf8_locale_table(environment_locale_name());
+  if ((!locpath || !*locpath) && !table.empty() && access(table.c_str(), R_OK) == 0) return true;
   locale_t named = named_locale();
   if (!named) return false;
   bool utf8 = std::strcmp(nl_langinfo_l(CODESET, named), "UTF-8") == 0;

@@ -9,3 +9,8 @@ bool codeset_is_utf8();
 std::string codeset_name();
 // The characters its bytes 0x80-0xFF are on their own: high[byte - 0x80], 0 for none.
 void codeset_read_high(uint32_t high[128]);
+
+// Where a locale of that name keeps its character table when it is a UTF-8 one installed as a
+// directory of the system's ("C.UTF-8": /usr/lib/locale/C.utf8/LC_CTYPE); empty for a name
+// that names no UTF-8 codeset, or one the C library would not look up as a plain name.
+std::string utf8_locale_table(const char* name);

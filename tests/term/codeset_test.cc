@@ -56,3 +56,47 @@ TEST(Codeset, EachLocaleItsOwnCharacters) {
   EXPECT_EQ("UTF-8 1", read_in({"LANG=C.UTF-8", "LC_ALL="}, {}));
   remove_tree(dir);
 }
+
+// The system's UTF-8 locale is known by its table alone; a name is still taken as the C library
+// takes it, and one that is not installed leaves C.
+TEST(Codeset, TheEnvironmentNamesTheLocaleAsTheCLibraryReadsIt) {
+  static const struct {
+    std::vector<std::string> env;
+    const char* want;
+  } cases[] = {
+      {{"LC_ALL=", "LC_CTYPE=", "LANG=C.UTF-8"}, "UTF-8 1"},
+      {{"LC_ALL=", "LC_CTYPE=C.utf8", "LANG=C"}, "UTF-8 1"},
+      {{"LC_ALL=C", "LC_CTYPE=C.UTF-8", "LANG=C.UTF-8"}, "ANSI_X3.4-1968 0"},
+      {{"LC_ALL=POSIX", "LANG=C.UTF-8"}, "ANSI_X3.4-1968 0"},
+      {{"LC_ALL=", "LC_CTYPE=", "LANG=xx_YY.UTF-8"}, "ANSI_X3.4-1968 0"},
+      {{"LC_ALL=", "LC_CTYPE=", "LANG=/usr/lib/locale/C.utf8"}, "ANSI_X3.4-1968 0"},
+      {{"LC_ALL=", "LC_CTYPE=", "LANG=C.UTF-8", "LOCPATH=/nonexistent"}, "UTF-8 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.env.back());
+    EXPECT_EQ(c.want, read_in(c.env, {}));
+  }
+}
+
+TEST(Codeset, UTF8LocaleTable) {
+  static const struct {
+    const char* name;
+    const char* want;
+  } cases[] = {
+      {"C.UTF-8", "/usr/lib/locale/C.utf8/LC_CTYPE"},
+      {"en_US.utf8", "/usr/lib/locale/en_US.utf8/LC_CTYPE"},
+      {"el_GR.UTF8", "/usr/lib/locale/el_GR.utf8/LC_CTYPE"},
+      {"sr_RS.UTF-8@latin", "/usr/lib/locale/sr_RS.utf8@latin/LC_CTYPE"},
+      {"de_DE.ISO-8859-1", ""},
+      {"de_DE.UTF-16", ""},
+      {"de_DE@euro", ""},
+      {"de_DE", ""},
+      {"C", ""},
+      {"", ""},
+      {".UTF-8", ""},
+      {"../../tmp/x.UTF-8", ""},
+      {"a/b.UTF-8", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.want, utf8_locale_table(c.name)) << c.name;
+  EXPECT_EQ("", utf8_locale_table((std::string(300, 'a') + ".UTF-8").c_str()));
+}
