@@ -18,6 +18,7 @@ bool on_grid(int row, int col) {
 
 void console_put(int row, int col, screen_cell cell) {
   if (!on_grid(row, col)) return;
+  ++grid.changes;
   screen_cell* at = &grid.cells[row * screen_cols + col];
   if (cell_is_wide(*at) && col + 1 < screen_cols && at[1].kind == cell_wide_right)
     at[1] = {' ', at[1].attr};
@@ -124,7 +125,10 @@ const console_state& console_grid() {
 
 void console_reset() {
   const console_backend* backend = grid.backend;
+  unsigned changes = grid.changes;
   // Made afresh in place: a fresh record to copy from would take its size in stack pages.
   new (&grid) console_state;
   grid.backend = backend;
+  // The count only ever grows: a backend tells a grid it has drawn by it.
+  grid.changes = changes + 1;
 }

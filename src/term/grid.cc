@@ -4,6 +4,7 @@
 #include "term/caps_output.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -39,6 +40,12 @@ int shown_rows(const term_grid& g) {
 
 bool blank(const screen_cell& c) {
   return c.kind == cell_byte && (c.ch == ' ' || c.ch == 0);
+}
+
+// Cells alike bit for bit, the common case of a diff, told at the cost of one comparison.
+bool same_bits(const screen_cell& a, const screen_cell& b) {
+  static_assert(sizeof(screen_cell) == sizeof(uint32_t));
+  return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
 }
 
 // Cells that look alike on the terminal: 0 shows as a space.
@@ -183,10 +190,14 @@ void render_cells(const render& r, const screen_cell* erased) {
   bool cursor_due = false;
   const screen_cell erased_pair[2] = {erased ? *erased : screen_cell{},
                                       erased ? *erased : screen_cell{}};
+  // Without the bar's marker a cell shows as it is, so one alike bit for bit is unchanged.
+  bool as_is = !bar_needs_marker(r.caps);
   for (int i = 0; i < cells; ++i) {
+    const screen_cell& cell = c.cells[i];
     // A wide character's right half is sent with its left.
-    if (c.cells[i].kind == cell_wide_right) continue;
+    if (cell.kind == cell_wide_right) continue;
     const screen_cell* shown = erased ? erased_pair : &g->front[i];
+    if (known && as_is && !cell_is_wide(cell) && same_bits(cell, *shown)) continue;
     if (known && unchanged(c, r.caps, shown, i)) continue;
     // Writing the very last cell of such a terminal would scroll the whole screen up.
     if (last_skipped && i == last) continue;
@@ -203,8 +214,12 @@ void render_cells(const render& r, const screen_cell* erased) {
 int changed_cells(const term_grid& g, const console_state& c, const term_caps& caps) {
   int cells = shown_rows(g) * screen_cols;
   if (!g.front_known) return cells;
+  bool as_is = !bar_needs_marker(caps);
   int n = 0;
-  for (int i = 0; i < cells; ++i) n += !same_look(shown_cell(c, caps, i), g.front[i]);
+  for (int i = 0; i < cells; ++i) {
+    if (as_is && same_bits(c.cells[i], g.front[i])) continue;
+    n += !same_look(shown_cell(c, caps, i), g.front[i]);
+  }
   return n;
 }
 
@@ -314,6 +329,11 @@ void render_border(const render& r) {
 
 }  // namespace
 
+bool grid_shows(const term_grid& g, const console_state& c) {
+  term_grid::rendered_mark now{c.changes, g.rows, g.cols, g.attr, g.cursor_row, g.cursor_col};
+  return g.front_known && !g.notice && now == g.rendered;
+}
+
 bool grid_too_small(const term_grid& g) {
   return g.rows < grid_min_rows || g.cols < screen_cols;
 }
@@ -351,4 +371,5 @@ void grid_render(term_grid* g, const console_state& c, const term_caps& caps, gl
   g->attr = p.attr;
   g->cursor_row = p.row;
   g->cursor_col = p.col;
+  g->rendered = {c.changes, g->rows, g->cols, g->attr, g->cursor_row, g->cursor_col};
 }

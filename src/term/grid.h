@@ -23,6 +23,12 @@ struct term_grid {
   bool notice = false;    // the too-small notice is what the terminal shows
   int cursor_row = -1;    // where the real cursor was left, -1 unknown
   int cursor_col = -1;
+  // What the last render left: the console's change count it drew, and the terminal after it.
+  struct rendered_mark {
+    unsigned changes = 0;
+    int rows = -1, cols = -1, attr = -1, cursor_row = -1, cursor_col = -1;
+    bool operator==(const rendered_mark&) const = default;
+  } rendered;
   // The characters of the bytes 0x80-0xFF in the terminal's codeset when it is not UTF-8, for
   // a label's characters beyond ASCII; nullptr for none.
   const uint32_t* codeset_high = nullptr;
@@ -34,6 +40,10 @@ bool grid_too_small(const term_grid& g);
 // Forgets what the terminal shows (after a child, a resize or a stop), so the next render
 // repaints everything. Draws nothing.
 void grid_invalidate(term_grid* g);
+// Whether the terminal still shows c as the last render left it: nothing changed in c since
+// (by its change count, which every console operation moves) nor on the terminal. A render then
+// has nothing to send.
+bool grid_shows(const term_grid& g, const console_state& c);
 // Appends to out what turns the terminal into console c: the changed cells only (of the rows
 // the terminal has), the area beyond 80x25 in the border colour, then the cursor at the console
 // cursor. On a terminal too small for the grid the notice replaces it. Updates g to what was

@@ -66,7 +66,9 @@ void terminal_flush_now(const char* extra) {
   if (!tty.open) return;
   tty.out.clear();
   lend_put_drawing(&tty.lend, &tty.out);
-  grid_render(&tty.grid, console_grid(), tty.caps, tty.mode, &tty.out);
+  // A wait for a key flushes first, most often with nothing new: that costs no diff.
+  if (!grid_shows(tty.grid, console_grid()))
+    grid_render(&tty.grid, console_grid(), tty.caps, tty.mode, &tty.out);
   tty.out += extra;
   if (!tty.out.empty()) terminal_write(tty.out);
 }

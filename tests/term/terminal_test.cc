@@ -157,6 +157,35 @@ TEST_F(TerminalOnPty, DrawsTheGridThenGivesTheTerminalBackAsFound) {
   EXPECT_EQ(0x07, pty_attr(&screen, row, col));
 }
 
+// A wait for a key flushes first: with nothing changed since the last flush it sends nothing,
+// and after any change it sends it, also for a console made afresh by as many operations.
+TEST_F(TerminalOnPty, AFlushSendsNothingUntilTheConsoleChanges) {
+  open_on(slave, slave);
+  clear_screen(0x1E);
+  set_cursor(3, 5);
+  write_text("Hello", 5, 0x1E);
+  console_flush();
+  ASSERT_TRUE(received("Hello"));
+  drain();
+  console_flush();
+  EXPECT_EQ("", drain());
+  console_reset();
+  clear_screen(0x1E);
+  set_cursor(3, 5);
+  write_text("World", 5, 0x1E);
+  size_t from = screen.output.size();
+  console_flush();
+  ASSERT_TRUE(received("World", from));
+  EXPECT_EQ('W', static_cast<char>(pty_char(&screen, 3, 5)));
+  set_cursor(10, 12);
+  console_flush();
+  drain();
+  int row = -1, col = -1;
+  pty_cursor(&screen, &row, &col);
+  EXPECT_EQ(10, row);
+  EXPECT_EQ(12, col);
+}
+
 // Each child gets the menu colours and a visible cursor, also from one program straight to the
 // next (a hand-over, nothing drawn between) after the first left other colours and no cursor.
 TEST_F(TerminalOnPty, ColoursAndCursorGoToEveryChild) {
