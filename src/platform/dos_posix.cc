@@ -154,13 +154,15 @@ int posix_remove(const char* path) {
   return ::rmdir(path) < 0 ? -1 : 0;
 }
 
+// In UTC: its one use is the start picture's seed, which needs no zone, and reading the zone's
+// rules cost every start a file and about 40 KiB of peak memory.
 dos_time posix_time_of_day() {
   timeval tv{};
   gettimeofday(&tv, nullptr);
-  tm local{};
-  time_t secs = tv.tv_sec;
-  localtime_r(&secs, &local);
-  return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(tv.tv_usec / 10000)};
+  long day = static_cast<long>(tv.tv_sec % 86400);
+  if (day < 0) day += 86400;
+  return {static_cast<int>(day / 3600), static_cast<int>(day / 60 % 60), static_cast<int>(day % 60),
+          static_cast<int>(tv.tv_usec / 10000)};
 }
 
 int posix_find_first(const char* name) {

@@ -5,9 +5,11 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/dos.h"
@@ -296,4 +298,24 @@ TEST_F(DosPosix, RemoveTakesAFileOrAnEmptyDirectoryOnly) {
   EXPECT_EQ(-1, dos_delete((dir + "/missing").c_str()));
   EXPECT_EQ((std::vector<std::string>{"full"}), list_dir(dir));
   EXPECT_EQ("x", read_file(dir + "/full/kept"));
+}
+
+// The time of day is the clock's in UTC, whatever zone the environment names: no zone file is
+// read for it.
+TEST_F(DosPosix, TimeOfDayIsUtcInAnyZone) {
+  process_result r = run_in_child([] {
+    setenv("TZ", "XYZ-5:30", 1);
+    for (int tries = 0; tries < 3; ++tries) {
+      timeval before{}, after{};
+      gettimeofday(&before, nullptr);
+      dos_time t = dos_time_of_day();
+      gettimeofday(&after, nullptr);
+      if (after.tv_sec != before.tv_sec) continue;  // a second passed between the readings
+      long day = static_cast<long>(before.tv_sec % 86400);
+      std::printf("%d", t.hour == day / 3600 && t.minute == day / 60 % 60 && t.second == day % 60 &&
+                            t.hundredths >= 0 && t.hundredths < 100);
+      return;
+    }
+  });
+  EXPECT_EQ("1", r.out);
 }
