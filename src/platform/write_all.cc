@@ -19,8 +19,10 @@ int write_all(int fd, const void* bytes, size_t n) {
       n -= static_cast<size_t>(w);
     }
     // A signal recorded while part of it waits comes first: a terminal that takes no output
-    // would otherwise keep it waiting for ever.
+    // would otherwise keep it waiting for ever. What was begun is finished if the descriptor
+    // still takes it: a sequence cut in two would read the bytes after it as its own.
     if (n > 0 && pending_exit_signal()) {
+      if (p != bytes && write_all_bounded(fd, p, n, write_finish_ms) == 0) return 0;
       errno = EINTR;
       return -1;
     }
