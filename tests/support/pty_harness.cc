@@ -12,12 +12,14 @@
 #include <vterm.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/cp437.h"
 #include "platform/write_all.h"
+#include "process_run.h"
 
 namespace {
 
@@ -257,10 +259,40 @@ void pty_pump(pty_session* s, int ms) {
   }
 }
 
+namespace {
+
+constexpr int stuck_report_ms = 1000;
+
+// What a wait that ran out found, for telling a slow machine from a stuck program: each
+// process's state and where it sleeps, its children's, and how loaded the machine was.
+void report_stuck(const pty_session& s, int timeout_ms) {
+  std::string report = "pty wait ran out after " + std::to_string(timeout_ms) + " ms;";
+  std::vector<pid_t> look;
+  if (s.pid > 0) look.push_back(s.pid);
+  for (size_t i = 0; i < look.size() && i < 8; ++i) {
+    std::string p = std::to_string(look[i]);
+    std::string wchan = read_file("/proc/" + p + "/wchan");
+    report += " pid " + p + " state " + process_state(look[i]) + " in " +
+              (wchan.empty() ? "?" : wchan) + ";";
+    for (pid_t child : process_children(look[i])) look.push_back(child);
+  }
+  std::string load = read_file("/proc/loadavg");
+  std::string memory = read_file("/proc/pressure/memory");
+  report += " load " + load.substr(0, load.find('\n')) + "; memory pressure " +
+            memory.substr(0, memory.find('\n'));
+  std::fprintf(stderr, "%s\n", report.c_str());
+}
+
+}  // namespace
+
 bool pty_wait_until(pty_session* s, const std::function<bool()>& done, int timeout_ms) {
   int64_t end = now_ms() + timeout_ms;
   while (!done()) {
-    if (now_ms() >= end) return false;
+    if (now_ms() >= end) {
+      // Waits meant to run out, that something does not happen, are short.
+      if (timeout_ms >= stuck_report_ms) report_stuck(*s, timeout_ms);
+      return false;
+    }
     bool ended = s->pid < 0;
     read_some(s, 20);
     if (ended) {
