@@ -1,6 +1,7 @@
 // UTF-8 labels: a menu file saved by a modern editor shows the characters it was written with.
 #include "menu/label_utf8.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -24,6 +25,15 @@ size_t walk(const char* s, int columns, F f) {
   return at;
 }
 
+// Printable ASCII alone, as most labels are: one column a byte, no cluster to find.
+bool printable_ascii(const char* s, size_t* n) {
+  const char* p = s;
+  for (; *p; ++p)
+    if (*p < 0x20 || *p > 0x7E) return false;
+  *n = static_cast<size_t>(p - s);
+  return true;
+}
+
 }  // namespace
 
 int label_is_utf8(const char* s) {
@@ -32,6 +42,8 @@ int label_is_utf8(const char* s) {
 
 int label_columns_within(const char* s, int columns) {
   if (columns <= 0) return 0;
+  size_t n = 0;
+  if (printable_ascii(s, &n)) return static_cast<int>(std::min(n, static_cast<size_t>(columns)));
   if (!label_is_utf8(s)) return static_cast<int>(strnlen(s, static_cast<size_t>(columns)));
   int used = 0;
   walk(s, columns, [&](const text_cluster& cl, size_t) { used += cl.width; });
@@ -44,6 +56,8 @@ int label_columns(const char* s) {
 
 size_t label_bytes_within(const char* s, int columns) {
   if (columns <= 0) return 0;
+  size_t n = 0;
+  if (printable_ascii(s, &n)) return std::min(n, static_cast<size_t>(columns));
   if (!label_is_utf8(s)) return strnlen(s, static_cast<size_t>(columns));
   return walk(s, columns, [](const text_cluster&, size_t) {});
 }
