@@ -66,6 +66,7 @@ TEST(Codeset, TheEnvironmentNamesTheLocaleAsTheCLibraryReadsIt) {
   } cases[] = {
       {{"LC_ALL=", "LC_CTYPE=", "LANG=C.UTF-8"}, "UTF-8 1"},
       {{"LC_ALL=", "LC_CTYPE=C.utf8", "LANG=C"}, "UTF-8 1"},
+      {{"LC_ALL=", "LC_CTYPE=C", "LANG=C.UTF-8"}, "ANSI_X3.4-1968 0"},
       {{"LC_ALL=C", "LC_CTYPE=C.UTF-8", "LANG=C.UTF-8"}, "ANSI_X3.4-1968 0"},
       {{"LC_ALL=POSIX", "LANG=C.UTF-8"}, "ANSI_X3.4-1968 0"},
       {{"LC_ALL=", "LC_CTYPE=", "LANG=xx_YY.UTF-8"}, "ANSI_X3.4-1968 0"},
