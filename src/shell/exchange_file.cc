@@ -61,11 +61,20 @@ int runtime_directory(std::string* dir) {
 }
 
 // Makes a directory for the file under TMPDIR or /tmp, held by its parent so that it goes at
-// exit too. 1 with its path in *dir; else 0, with the temporary directory's path in *dir.
+// exit too. 1 with its path in *dir; else 0, with the temporary directory's path in *dir. Its
+// path is given to programs like the runtime directory's: a TMPDIR reached through a step
+// another account may change is passed over for /tmp.
 int made_directory(std::string* dir) {
   const char* tmp = dos_getenv("TMPDIR");
-  *dir = with_separator(tmp && tmp[0] == '/' ? tmp : "/tmp");
-  int parent = dos_open_directory(dir->c_str());
+  int parent = -1;
+  if (tmp && tmp[0] == '/') {
+    *dir = with_separator(tmp);
+    parent = dos_open_own_directory(dir->c_str());
+  }
+  if (parent < 0) {
+    *dir = "/tmp/";
+    parent = dos_open_own_directory(dir->c_str());
+  }
   if (parent < 0) return 0;
   std::string made = *dir;
   int h = dos_create_unique_directory(&made);

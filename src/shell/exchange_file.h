@@ -5,7 +5,8 @@
 // Makes the empty exchange file and puts its path in shell.exchange_path. here_trusted is the
 // current directory's verdict (directory_is_trusted): 1 makes the file there; 0 makes it where
 // only the user can write, XDG_RUNTIME_DIR when that is the user's own and nobody else may
-// enter it, else a directory made for it under TMPDIR (when absolute) or /tmp. A failed create
+// enter it, else a directory made for it under TMPDIR (when absolute, by a path nobody else can
+// change) or /tmp. A failed create
 // leaves a path to the directory, ending in "/" (under DOS 2, the path of the file), and no
 // file to remove.
 void make_exchange_file(int here_trusted);

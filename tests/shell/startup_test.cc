@@ -172,12 +172,15 @@ TEST_F(Startup, ExchangeFileOutsideATrustedDirectory) {
     const char* tmp;  // TMPDIR, nullptr unset
     int fail_create;
     const char* path;
+    const char* shared = nullptr;  // a path another account could change
   } cases[] = {
       {"a private runtime directory", "/run/user/7", true, "/t", 0, "/run/user/7/.vz100000"},
       {"one others may enter", "/run/user/7", false, nullptr, 0, "/tmp/vurudoza-100000/.vz100001"},
       {"a relative one", "run/user/7", true, nullptr, 0, "/tmp/vurudoza-100000/.vz100001"},
       {"none", nullptr, false, "/t/", 0, "/t/vurudoza-100000/.vz100001"},
       {"a relative TMPDIR", nullptr, false, "t", 0, "/tmp/vurudoza-100000/.vz100001"},
+      {"a TMPDIR others could change", nullptr, false, "/t/", 0, "/tmp/vurudoza-100000/.vz100001",
+       "/t"},
       {"nothing can be created", nullptr, false, nullptr, 13, "/tmp/"},
   };
   for (const auto& c : cases) {
@@ -187,6 +190,7 @@ TEST_F(Startup, ExchangeFileOutsideATrustedDirectory) {
     if (c.runtime) test_dos.env["XDG_RUNTIME_DIR"] = c.runtime;
     if (c.runtime && c.runtime_private) test_dos.private_directories.insert(c.runtime);
     if (c.tmp) test_dos.env["TMPDIR"] = c.tmp;
+    if (c.shared) test_dos.shared_paths.insert(c.shared);
     test_dos.fail_create = c.fail_create;
     make_exchange_file(0);
     EXPECT_EQ(c.path, shell.exchange_path);

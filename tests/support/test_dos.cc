@@ -123,6 +123,13 @@ int t_open_directory(const char* path) {
   return new_handle(path, true);
 }
 
+int t_open_own_directory(const char* path) {
+  std::string p = path;
+  if (p.size() > 1 && p.back() == '/') p.pop_back();
+  if (test_dos.shared_paths.count(p)) return -EACCES;
+  return t_open_directory(path);
+}
+
 int t_remove_in(int dir, const char* name) {
   open_file* d = lookup(dir);
   if (!d || !d->directory) return -1;
@@ -171,7 +178,7 @@ const dos_ops test_ops = {t_current_directory,
                           t_getenv,
                           t_is_file,
                           t_open_directory,
-                          t_open_directory,  // no links, no other accounts in memory
+                          t_open_own_directory,  // no links in memory; shared_paths are others
                           t_remove_in,
                           t_create_unique_directory,
                           t_is_private_directory,

@@ -11,6 +11,7 @@ struct test_dos_state {
   std::map<std::string, std::string> files;   // path -> contents
   std::set<std::string> directories;          // paths that name a directory
   std::set<std::string> private_directories;  // of those, the ones only the user may enter
+  std::set<std::string> shared_paths;  // paths another account could change: not the user's own
   std::map<std::string, std::string> env;
   std::string cwd = "/";
   int major_version = 7;
