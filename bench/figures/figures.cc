@@ -247,6 +247,15 @@ bool write_fixtures(figures_setup* f) {
   return true;
 }
 
+// The k-th program of round i, of count: each round starts one further on, so that every
+// program follows every other as often. A program is quicker right after one that left the
+// machine quiet than after one whose exit still has the file system and the terminal's work
+// queue busy (the first of a fixed order was 0.1-0.3 ms quicker to its menu than the same build
+// in second place).
+size_t in_turn(int round, size_t k, size_t count) {
+  return (k + static_cast<size_t>(round)) % count;
+}
+
 // Every figure the sections ask for, each program in turn within a round.
 void take_figures(const figures_setup& f, figures_taken* t) {
   const std::vector<contender>& cs = f.contenders;
@@ -254,22 +263,31 @@ void take_figures(const figures_setup& f, figures_taken* t) {
   // Time to the menu, Escape to exit and the peak at the menu: every program once per round.
   t->menu.resize(cs.size());
   for (int i = 0; i < f.runs && section("menu"); ++i)
-    for (size_t k = 0; k < cs.size(); ++k) measure_menu(cs[k], f.dir, f.labels, &t->menu[k]);
+    for (size_t j = 0; j < cs.size(); ++j) {
+      size_t k = in_turn(i, j, cs.size());
+      measure_menu(cs[k], f.dir, f.labels, &t->menu[k]);
+    }
 
   // Peak memory while a child runs, then the chains, each shell and the bare loop in turn.
   t->child_peak.resize(n);
   for (int i = 0; i < f.runs && section("child"); ++i)
-    for (size_t k = 0; k < n; ++k)
+    for (size_t j = 0; j < n; ++j) {
+      size_t k = in_turn(i, j, n);
       t->child_peak[k].push_back(child_peak_kib(f.shells[k].path, f.dir));
+    }
   t->short_chain.resize(n);
   t->long_chain.resize(n);
   std::vector<double> bare;
   for (int i = 0; i < f.runs && section("chain"); ++i) {
-    for (size_t k = 0; k < n; ++k) {
+    for (size_t j = 0; j <= n; ++j) {
+      size_t k = in_turn(i, j, n + 1);
+      if (k == n) {
+        bare.push_back(bare_chain_ms(f.tiny, f.counter));
+        continue;
+      }
       measure_chain(f.shells[k].path, f.dir, f.short_path, f.counter, &t->short_chain[k]);
       measure_chain(f.shells[k].path, f.dir, f.long_path, f.counter, &t->long_chain[k]);
     }
-    bare.push_back(bare_chain_ms(f.tiny, f.counter));
   }
   t->bare_ms = median(bare) / chain_length;
   // Counted once: the same calls every run, and strace slows what it traces.
@@ -281,7 +299,8 @@ void take_figures(const figures_setup& f, figures_taken* t) {
   // A program's end to the labels shown again, each shell in turn.
   t->return_ms.resize(n);
   for (int i = 0; i < f.runs && section("return"); ++i)
-    for (size_t k = 0; k < n; ++k) {
+    for (size_t j = 0; j < n; ++j) {
+      size_t k = in_turn(i, j, n);
       double took = return_ms(f.shells[k].path, f);
       if (took > 0)
         t->return_ms[k].push_back(took);
@@ -292,8 +311,10 @@ void take_figures(const figures_setup& f, figures_taken* t) {
   // One more session: many at once of each, a few rounds in turn.
   t->pss.resize(cs.size());
   for (int round = 0; round < session_rounds && section("sessions"); ++round)
-    for (size_t k = 0; k < cs.size(); ++k)
+    for (size_t j = 0; j < cs.size(); ++j) {
+      size_t k = in_turn(round, j, cs.size());
       if (cs[k].name != "whiptail") session_pss(cs[k], f.dir, &t->pss[k]);
+    }
   auto index_of = [&](const std::string& name) {
     for (size_t k = 0; k < cs.size(); ++k)
       if (cs[k].name == name) return k;
@@ -401,7 +422,8 @@ void print_conditions() {
   std::printf(
       "\nEvery program runs in its own 80x25 pseudo-terminal with TERM=xterm, LANG=C.UTF-8 (no "
       "LC_ALL, LC_CTYPE or LC_MESSAGES) and ESCDELAY=25, on the same 8 items; the programs take "
-      "turns run by run. Time to the menu: from the fork until every label shows on an emulated "
+      "turns run by run, each round starting one program further on. Time to the menu: from the "
+      "fork until every label shows on an emulated "
       "screen fed with the output as it comes (nothing probes the program before that); the "
       "shell has Home typed ahead, the others nothing. Escape to exit: typed when the program, "
       "menu up, first blocks waiting for a key, until it has ended. Hand-over: (a chain of %d "
