@@ -88,5 +88,6 @@ int term_key_waiting();
 void term_pace(int usec);
 void term_release();
 void term_reclaim();
+void term_lend_end();
 void term_close(bool blank);
 void term_hold(const char* text);
