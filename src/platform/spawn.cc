@@ -143,6 +143,13 @@ int lookup_error(const char* program) {
   return std::strchr(program, '/') && access(program, F_OK) == 0 ? EACCES : ENOENT;
 }
 
+// Why a file could not be started that a look would have told first: it is gone, or no longer a
+// program that may be run.
+bool file_gone(int error) {
+  return error == ENOENT || error == ENOTDIR || error == EACCES || error == ELOOP ||
+         error == ENAMETOOLONG;
+}
+
 int run_status(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   int sig = WTERMSIG(status);
@@ -302,7 +309,13 @@ int run_and_wait(const char* program, char* const* argv, lookup_memory* lookups,
     return run_not_started;
   }
   std::string path;
-  if (!lookup_program(program, dos_getenv("PATH"), &path, lookups)) {
+  const char* path_list = dos_getenv("PATH");
+  // A file the chain found before is started without a look: starting it tells whether it is
+  // still there, and only then is it looked up afresh.
+  const std::string* kept = lookups ? lookup_kept(*lookups, program, path_list) : nullptr;
+  if (kept) {
+    path = *kept;
+  } else if (!lookup_program(program, path_list, &path, lookups)) {
     *error = lookup_error(program);
     return run_not_started;
   }
@@ -319,7 +332,14 @@ int run_and_wait(const char* program, char* const* argv, lookup_memory* lookups,
     status = run_status_interrupted;
   } else if (pending_exit_signal()) {
     *error = EINTR;
-  } else if ((*error = spawn_child(path, argv, &pid)) == 0) {
+  } else if ((*error = spawn_child(path, argv, &pid)) != 0 && kept && file_gone(*error)) {
+    lookup_forget(lookups, program, path_list);
+    if (lookup_program(program, path_list, &path, lookups))
+      *error = spawn_child(path, argv, &pid);
+    else
+      *error = lookup_error(program);
+  }
+  if (*error == 0 && pid > 0) {
     waited_child = pid;
     typed_while_alive_us = 0;
     status = wait_child(pid);

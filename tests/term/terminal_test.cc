@@ -215,26 +215,29 @@ TEST_F(TerminalOnPty, HangUpReadsAsEscape) {
 
 // Standard input and output as two opens of the terminal (the shell started with < /dev/tty):
 // each has flags of its own, and a child that leaves input non-blocking must not pass that on
-// to the next child.
+// to the next child. As one open (a dup of the other) they share them.
 TEST_F(TerminalOnPty, FileFlagsOfSeparateOpensAreRestoredAfterAChild) {
-  int in = open(ptsname(master), O_RDWR | O_NOCTTY);
-  int out = open(ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(in, 0);
-  ASSERT_GE(out, 0);
-  open_on(in, out);
-  for (int leaves : {in, out}) {
-    SCOPED_TRACE(leaves == in ? "input" : "output");
-    console_release();
-    fcntl(leaves, F_SETFL, fcntl(leaves, F_GETFL) | O_NONBLOCK);  // what the child does
-    console_reclaim();
-    console_release();  // the next child gets
-    EXPECT_EQ(0, fcntl(in, F_GETFL) & O_NONBLOCK);
-    EXPECT_EQ(0, fcntl(out, F_GETFL) & O_NONBLOCK);
-    console_reclaim();
+  for (bool one_open : {false, true}) {
+    SCOPED_TRACE(one_open ? "one open" : "two opens");
+    int in = open(ptsname(master), O_RDWR | O_NOCTTY);
+    int out = one_open ? dup(in) : open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(in, 0);
+    ASSERT_GE(out, 0);
+    open_on(in, out);
+    for (int leaves : {in, out}) {
+      SCOPED_TRACE(leaves == in ? "input" : "output");
+      console_release();
+      fcntl(leaves, F_SETFL, fcntl(leaves, F_GETFL) | O_NONBLOCK);  // what the child does
+      console_reclaim();
+      console_release();  // the next child gets
+      EXPECT_EQ(0, fcntl(in, F_GETFL) & O_NONBLOCK);
+      EXPECT_EQ(0, fcntl(out, F_GETFL) & O_NONBLOCK);
+      console_reclaim();
+    }
+    console_close();
+    close(in);
+    close(out);
   }
-  console_close();
-  close(in);
-  close(out);
 }
 
 // Clicks count only while read_key waits: reporting goes on there, off for the picture, a
