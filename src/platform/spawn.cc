@@ -113,11 +113,11 @@ void take_one(int sig, siginfo_t* info, pid_t pass_to) {
 }
 
 // Takes every signal already there, without waiting, and judges each.
-void take_pending(pid_t pass_to = 0) {
+void take_pending() {
   siginfo_t info;
   timespec now = {0, 0};
   for (int sig; (sig = sigtimedwait(&run_scope.wait_set, &info, &now)) > 0;)
-    take_one(sig, &info, pass_to);
+    take_one(sig, &info, 0);
 }
 
 // 0 once started, else the errno value of the failure.
