@@ -289,13 +289,12 @@ void runs_end() {
   // The console's own handling of the stop signals first: a stop that came after the last wait
   // is the shell's, as one that comes at the menu is.
   console_lend_end();
-  // Signals still pending reach the wait's handlers first: a Ctrl-C is judged against the last
-  // child, and any other ending signal is recorded for check_exit_signal rather than acted on.
+  // Signals still pending reach the wait's handlers first: a Ctrl-C is left to the child, and
+  // any other ending signal is recorded for check_exit_signal rather than acted on here.
   sigprocmask(SIG_SETMASK, &run_scope.old_mask, nullptr);
   sigaction(SIGCHLD, &run_scope.old_chld, nullptr);
   sigaction(SIGQUIT, &run_scope.old_quit, nullptr);
   sigaction(SIGINT, &run_scope.old_int, nullptr);
-  waited_child = 0;
   exit_signal_defer(0);
   check_exit_signal();
 }
@@ -344,9 +343,11 @@ int run_and_wait(const char* program, char* const* argv, lookup_memory* lookups,
     typed_while_alive_us = 0;
     status = wait_child(pid);
     // The Ctrl-C that stopped the program may have reached the shell too, and still be pending:
-    // it is spent, not the next run's. Any other signal still pending waits for the next look,
-    // judged against this child until the next one starts.
+    // it is spent, not the next run's. Any other signal still pending waits for the next look.
+    // Nothing the child itself sent can be left: the wait takes a signal it sent before its
+    // SIGCHLD, which comes only once it has ended.
     if (status == run_status_interrupted) take_pending();
+    waited_child = 0;
     int64_t typed = typed_while_alive_us;
     if (typed && status != run_status_interrupted && monotonic_us() - typed <= late_interrupt_us)
       typed_interrupt = 1;
