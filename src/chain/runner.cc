@@ -28,6 +28,18 @@ struct depth_guard {
   chain_choice* choice;
 };
 
+// The runs of one choice share one setting of the wait's signals, from the chosen item's first
+// run to its last (runs_begin): the nested runs of a hand-over are inside it.
+struct runs_guard {
+  explicit runs_guard(bool outermost) : on(outermost) {
+    if (on) runs_begin();
+  }
+  ~runs_guard() {
+    if (on) runs_end();
+  }
+  bool on;
+};
+
 // One program run, as the runner judges it afterwards.
 struct program_run {
   int status = 0;
@@ -203,6 +215,7 @@ void cut_extension(char* word) {
 
 int run_item(chain_choice* choice, menu_item* item) {
   depth_guard depth(choice, item);
+  runs_guard runs(choice->depth == 1);
   int again = 0;
   int fast_failures = 0;  // this item's runs in a row that ended fast and reached no item
   for (;;) {

@@ -93,6 +93,10 @@ void console_reclaim() {
   if (grid.backend) grid.backend->reclaim();
 }
 
+void console_lend_end() {
+  if (grid.backend && grid.backend->lend_end) grid.backend->lend_end();
+}
+
 void console_program_stopped() {
   if (grid.backend) grid.backend->program_stopped();
 }

@@ -46,6 +46,9 @@ struct console_backend {
   void (*pace)(int usec);  // holds drawing back for a moment (the dissolve)
   void (*release)();       // hands the terminal to a child
   void (*reclaim)();       // takes it back; what is shown is unknown now
+  // The last child of a choice gave it back: the shell's own handling of the stop signals
+  // again. nullptr: nothing to do.
+  void (*lend_end)();
   // Gives the terminal back as it was found. blank: after showing the grid, which the caller
   // has blanked, on the whole terminal whatever its size; else drawing nothing more.
   void (*close)(bool blank);
@@ -93,6 +96,7 @@ int console_key_waiting();
 void console_pace(int usec);
 void console_release();
 void console_reclaim();
+void console_lend_end();
 void console_program_stopped();
 // What the last child wrote stays readable: text on a line below it, then one key awaited and
 // taken. For the moment after console_reclaim and before anything is drawn.

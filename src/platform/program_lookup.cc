@@ -80,6 +80,24 @@ int lookup_afresh(const char* word, const char* path_list, std::string* found, i
 
 }  // namespace
 
+const std::string* lookup_kept(const lookup_memory& memory, const char* word,
+                               const char* path_list) {
+  const char* list = path_list ? path_list : "";
+  for (const lookup_memory::kept& k : memory.entries)
+    if (k.word == word && k.path_list == list) return &k.found;
+  return nullptr;
+}
+
+void lookup_forget(lookup_memory* memory, const char* word, const char* path_list) {
+  const char* list = path_list ? path_list : "";
+  auto& kept = memory->entries;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (kept[i].word != word || kept[i].path_list != list) continue;
+    kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
+  }
+}
+
 int lookup_program(const char* word, const char* path_list, std::string* found,
                    lookup_memory* memory, int here_trusted) {
   if (!word[0]) return 0;

@@ -34,3 +34,9 @@ constexpr int lookup_judge_here = -1;
 // runnable was found.
 int lookup_program(const char* word, const char* path_list, std::string* found,
                    lookup_memory* memory = nullptr, int here_trusted = lookup_judge_here);
+// The file kept in memory for word and path_list, without the look lookup_program takes at it,
+// or nullptr: for a caller that learns anyway whether it is still there (starting it fails),
+// and then forgets it (lookup_forget) and looks the word up again.
+const std::string* lookup_kept(const lookup_memory& memory, const char* word,
+                               const char* path_list);
+void lookup_forget(lookup_memory* memory, const char* word, const char* path_list);

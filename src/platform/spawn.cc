@@ -3,7 +3,6 @@
 
 #include <signal.h>
 #include <spawn.h>
-#include <sys/select.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,64 +77,47 @@ void on_interrupt(int sig, siginfo_t* info, void*) {
   if (info && info->si_pid != waited_child) record_exit_signal(sig);
 }
 
-// What the shell changes while a child runs, and puts back afterwards.
-struct wait_guard {
+// What a choice's runs change, from before the first to after the last, and put back then.
+struct run_scope_state {
+  int depth = 0;  // runs_begin calls not yet ended
   struct sigaction old_int {
   }, old_quit{}, old_chld{};
   sigset_t old_mask{};
+  sigset_t wait_set{};  // what the wait takes: every signal it lets through
 };
 
-// While the child has the terminal every signal that would end the shell is only recorded
-// (exit_signal_defer), so the child can be told first. All of them stay blocked except inside
-// the wait itself, so none can slip in between the check of what was recorded and the wait.
-void enter_wait(wait_guard* g) {
-  struct sigaction interrupt {};
-  interrupt.sa_sigaction = on_interrupt;
-  sigemptyset(&interrupt.sa_mask);
-  interrupt.sa_flags = SA_SIGINFO;
-  sigaction(SIGINT, &interrupt, &g->old_int);
-  sigaction(SIGQUIT, &interrupt, &g->old_quit);
-  // A stop wakes the wait too: the shell follows a program stopped with Ctrl+Z.
-  struct sigaction chld {};
-  chld.sa_handler = on_child;
-  sigemptyset(&chld.sa_mask);
-  chld.sa_flags = 0;
-  sigaction(SIGCHLD, &chld, &g->old_chld);
-  sigset_t block;
-  fill_waitable_signals(&block);
-  sigprocmask(SIG_BLOCK, &block, &g->old_mask);
-  exit_signal_defer(1);
+run_scope_state run_scope;
+
+// Delivers sig, taken by the wait, to its handler as if it had come while the wait let it
+// through: raised again, then let through a moment.
+void redeliver(int sig) {
+  sigset_t one, was;
+  sigemptyset(&one);
+  sigaddset(&one, sig);
+  raise(sig);
+  pthread_sigmask(SIG_UNBLOCK, &one, &was);
+  pthread_sigmask(SIG_SETMASK, &was, nullptr);
 }
 
-void leave_wait(const wait_guard& g) {
-  // Signals still pending reach the wait's handlers first: a Ctrl-C is left to the child, and
-  // any other ending signal is recorded for check_exit_signal rather than acted on here.
-  sigprocmask(SIG_SETMASK, &g.old_mask, nullptr);
-  sigaction(SIGCHLD, &g.old_chld, nullptr);
-  sigaction(SIGQUIT, &g.old_quit, nullptr);
-  sigaction(SIGINT, &g.old_int, nullptr);
-  exit_signal_defer(0);
+// One signal the wait took, judged as its handler would: SIGINT and SIGQUIT by on_interrupt,
+// except that one typed on the terminal while the child was just starting (pass_to) is passed
+// to it (it missed it if it was typed before the child joined the group; one typed just after
+// reached both, and the child then gets the one signal it already has). SIGCHLD is the caller's.
+void take_one(int sig, siginfo_t* info, pid_t pass_to) {
+  if (sig == SIGCHLD) return;
+  if (sig != SIGINT && sig != SIGQUIT) return redeliver(sig);
+  if (pass_to > 0 && info->si_code > 0)
+    kill(pass_to, sig);
+  else
+    on_interrupt(sig, info, nullptr);
 }
 
-// Takes the SIGINT and SIGQUIT still pending, blocked, and judges each as the wait's handler
-// does. Once the child is reaped, one the child sent just before it ended is so judged while its
-// sender is still known, rather than after waited_child is cleared. Just after the child has
-// started (pass_to), one typed on the terminal before it joined the group missed it: the child
-// gets it now, as it would have a moment later. (One typed just after reached both; the child
-// then gets the one signal it already has.)
-void take_pending_interrupt(pid_t pass_to = 0) {
-  sigset_t interrupt;
-  sigemptyset(&interrupt);
-  sigaddset(&interrupt, SIGINT);
-  sigaddset(&interrupt, SIGQUIT);
+// Takes every signal already there, without waiting, and judges each.
+void take_pending() {
   siginfo_t info;
   timespec now = {0, 0};
-  for (int sig; (sig = sigtimedwait(&interrupt, &info, &now)) > 0;) {
-    if (pass_to > 0 && info.si_code > 0)
-      kill(pass_to, sig);
-    else
-      on_interrupt(sig, &info, nullptr);
-  }
+  for (int sig; (sig = sigtimedwait(&run_scope.wait_set, &info, &now)) > 0;)
+    take_one(sig, &info, 0);
 }
 
 // 0 once started, else the errno value of the failure.
@@ -159,6 +141,13 @@ int spawn_child(const std::string& path, char* const* argv, pid_t* pid) {
 // run is refused, anything else is missing.
 int lookup_error(const char* program) {
   return std::strchr(program, '/') && access(program, F_OK) == 0 ? EACCES : ENOENT;
+}
+
+// Why a file could not be started that a look would have told first: it is gone, or no longer a
+// program that may be run.
+bool file_gone(int error) {
+  return error == ENOENT || error == ENOTDIR || error == EACCES || error == ELOOP ||
+         error == ENAMETOOLONG;
 }
 
 int run_status(int status) {
@@ -202,9 +191,14 @@ bool stopped_by_terminal(int status) {
 // the console stops the shell's job too, and once the job holds the terminal again the child's
 // group is continued. A terminating signal recorded for the shell is passed to the child once;
 // from then on the child has child_grace_ms to end, and a child still running after that is
-// left (run_not_started).
-int wait_child(pid_t pid, const sigset_t& wait_mask) {
+// left (run_not_started). The wait is sigtimedwait on every signal it lets through: a change
+// of the child's comes as SIGCHLD, and anything else is judged as its handler would, so nothing
+// that came after the last look at the record is missed and no handler wakes the shell.
+int wait_child(pid_t pid) {
   bool passed = false;
+  // Until the first look finds nothing more, or the child's first change: the child's first
+  // moment, when a Ctrl-C typed before it joined the group is passed to it.
+  bool starting = true;
   timespec deadline{};
   for (;;) {
     int sig = pending_exit_signal();
@@ -213,6 +207,23 @@ int wait_child(pid_t pid, const sigset_t& wait_mask) {
       passed = true;
       deadline = monotonic_after(child_grace_ms);
     }
+    timespec left{};
+    if (starting) {
+      left = {0, 0};
+    } else if (passed && !time_left(deadline, &left)) {
+      return run_not_started;
+    }
+    siginfo_t info;
+    int got = sigtimedwait(&run_scope.wait_set, &info, starting || passed ? &left : nullptr);
+    if (got < 0) {
+      if (errno == EAGAIN) starting = false;
+      continue;
+    }
+    if (got != SIGCHLD) {
+      take_one(got, &info, starting ? pid : 0);
+      continue;
+    }
+    starting = false;
     int status = 0;
     pid_t r = waitpid(pid, &status, WNOHANG | WUNTRACED);
     if (r == pid && stopped_by_terminal(status)) {
@@ -224,10 +235,6 @@ int wait_child(pid_t pid, const sigset_t& wait_mask) {
     if (r == pid && WIFSTOPPED(status)) continue;
     if (r == pid) return run_status(status);
     if (r < 0 && errno != EINTR) return run_not_started;
-    if (r != 0) continue;
-    timespec left{};
-    if (passed && !time_left(deadline, &left)) return run_not_started;
-    pselect(0, nullptr, nullptr, nullptr, passed ? &left : nullptr, &wait_mask);
   }
 }
 
@@ -250,6 +257,48 @@ void forget_typed_interrupt() {
   typed_interrupt = 0;
 }
 
+void runs_begin() {
+  if (run_scope.depth++ > 0) return;
+  struct sigaction interrupt {};
+  interrupt.sa_sigaction = on_interrupt;
+  sigemptyset(&interrupt.sa_mask);
+  interrupt.sa_flags = SA_SIGINFO;
+  sigaction(SIGINT, &interrupt, &run_scope.old_int);
+  sigaction(SIGQUIT, &interrupt, &run_scope.old_quit);
+  // A handler, not the ignore a starter may have left: an ignored SIGCHLD would reap the child
+  // before the wait could see its status. The wait takes it while blocked; the handler never runs.
+  struct sigaction chld {};
+  chld.sa_handler = on_child;
+  sigemptyset(&chld.sa_mask);
+  chld.sa_flags = 0;
+  sigaction(SIGCHLD, &chld, &run_scope.old_chld);
+  sigset_t block;
+  fill_waitable_signals(&block);
+  sigprocmask(SIG_BLOCK, &block, &run_scope.old_mask);
+  // The wait lets through what the shell let through, and always what ends it and SIGCHLD.
+  run_scope.wait_set = block;
+  for (int sig = 1; sig < NSIG; ++sig)
+    if (sigismember(&run_scope.old_mask, sig) == 1) sigdelset(&run_scope.wait_set, sig);
+  for (int sig : clean_end_signals) sigaddset(&run_scope.wait_set, sig);
+  for (int sig : {SIGCHLD, SIGQUIT}) sigaddset(&run_scope.wait_set, sig);
+  exit_signal_defer(1);
+}
+
+void runs_end() {
+  if (--run_scope.depth > 0) return;
+  // The console's own handling of the stop signals first: a stop that came after the last wait
+  // is the shell's, as one that comes at the menu is.
+  console_lend_end();
+  // Signals still pending reach the wait's handlers first: a Ctrl-C is left to the child, and
+  // any other ending signal is recorded for check_exit_signal rather than acted on here.
+  sigprocmask(SIG_SETMASK, &run_scope.old_mask, nullptr);
+  sigaction(SIGCHLD, &run_scope.old_chld, nullptr);
+  sigaction(SIGQUIT, &run_scope.old_quit, nullptr);
+  sigaction(SIGINT, &run_scope.old_int, nullptr);
+  exit_signal_defer(0);
+  check_exit_signal();
+}
+
 int run_and_wait(const char* program, char* const* argv, lookup_memory* lookups, int* start_error) {
   int unused = 0;
   int* error = start_error ? start_error : &unused;
@@ -259,43 +308,54 @@ int run_and_wait(const char* program, char* const* argv, lookup_memory* lookups,
     return run_not_started;
   }
   std::string path;
-  if (!lookup_program(program, dos_getenv("PATH"), &path, lookups)) {
+  const char* path_list = dos_getenv("PATH");
+  // A file the chain found before is started without a look: starting it tells whether it is
+  // still there, and only then is it looked up afresh.
+  const std::string* kept = lookups ? lookup_kept(*lookups, program, path_list) : nullptr;
+  if (kept) {
+    path = *kept;
+  } else if (!lookup_program(program, path_list, &path, lookups)) {
     *error = lookup_error(program);
     return run_not_started;
   }
   check_exit_signal();
-  wait_guard guard;
-  enter_wait(&guard);
-  sigset_t wait_mask = guard.old_mask;
-  for (int sig : clean_end_signals) sigdelset(&wait_mask, sig);
-  for (int sig : {SIGCHLD, SIGQUIT}) sigdelset(&wait_mask, sig);
+  runs_begin();
   console_release();
   pid_t pid = -1;
   int status = run_not_started;
   // A Ctrl-C or Ctrl-\ typed since the last program ended is this one's: it is not started, and
-  // the run reads as stopped by it. Nor is one started once the shell is to end. One typed since
-  // the wait began is still blocked: it is taken first.
-  take_pending_interrupt();
+  // the run reads as stopped by it. Nor is one started once the shell is to end. Whatever came
+  // since the last wait is still blocked: it is taken first.
+  take_pending();
   if (take_typed_interrupt()) {
     status = run_status_interrupted;
   } else if (pending_exit_signal()) {
     *error = EINTR;
-  } else if ((*error = spawn_child(path, argv, &pid)) == 0) {
+  } else if ((*error = spawn_child(path, argv, &pid)) != 0 && kept && file_gone(*error)) {
+    lookup_forget(lookups, program, path_list);
+    if (lookup_program(program, path_list, &path, lookups))
+      *error = spawn_child(path, argv, &pid);
+    else
+      *error = lookup_error(program);
+  }
+  if (*error == 0 && pid > 0) {
     waited_child = pid;
     typed_while_alive_us = 0;
-    take_pending_interrupt(pid);
-    status = wait_child(pid, wait_mask);
-    take_pending_interrupt();
+    status = wait_child(pid);
+    // The Ctrl-C that stopped the program may have reached the shell too, and still be pending:
+    // it is spent, not the next run's. Any other signal still pending waits for the next look.
+    // Nothing the child itself sent can be left: the wait takes a signal it sent before its
+    // SIGCHLD, which comes only once it has ended.
+    if (status == run_status_interrupted) take_pending();
     waited_child = 0;
     int64_t typed = typed_while_alive_us;
     if (typed && status != run_status_interrupted && monotonic_us() - typed <= late_interrupt_us)
       typed_interrupt = 1;
   }
-  // The Ctrl-C that stopped the program may have reached the shell too: it is spent.
   if (status == run_status_interrupted) forget_typed_interrupt();
   // Raw again before the shell's own SIGINT handler returns: from then on Ctrl-C is a key.
   console_reclaim();
-  leave_wait(guard);
+  runs_end();
   check_exit_signal();
   return status;
 }

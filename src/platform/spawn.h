@@ -18,6 +18,15 @@ constexpr int run_status_signal_base = 512;
 int run_and_wait(const char* program, char* const* argv, lookup_memory* lookups = nullptr,
                  int* start_error = nullptr);
 
+// The runs of one choice, from before the first to after the last: what the wait needs is set
+// once for all of them (the handlers of SIGINT, SIGQUIT and SIGCHLD, every signal blocked but
+// while the wait takes it, ending signals deferred), and put back once at runs_end, which also
+// gives the console its own handling of the stop signals back and acts on a terminating signal
+// that came meanwhile. Between two runs nothing but the wait sees a signal: one that comes then
+// is judged at the next run's start. Calls nest; run_and_wait makes its own when none is open.
+void runs_begin();
+void runs_end();
+
 // A Ctrl-C or Ctrl-\ typed on the terminal reached the shell (SI_KERNEL): while a program runs
 // it is the program's, but one typed between two programs, when none is alive, is the next
 // one's: run_and_wait then starts nothing and returns run_status_interrupted. For the handlers:

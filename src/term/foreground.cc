@@ -42,8 +42,10 @@ void foreground_open(foreground_state* f, int fd, bool suspend_allowed) {
   f->fd = fd;
   f->suspend = suspend_allowed;
   pid_t started_in = getpgrp();
+  f->group = started_in;
   if (started_in == getpid() || tcgetpgrp(fd) != started_in) return;
   if (setpgid(0, 0) != 0) return;
+  f->group = getpid();
   f->job = started_in;
   give_foreground(fd, getpid());
 }
@@ -63,7 +65,7 @@ int foreground_held(const foreground_state& f) {
 void foreground_reclaim(foreground_state* f) {
   for (;;) {
     pid_t holder = tcgetpgrp(f->fd);
-    pid_t ours = getpgrp();
+    pid_t ours = f->group;
     if (holder <= 0 || holder == ours) break;
     // The job's group got it back from a job-control shell's fg; a group of zombies, or of
     // nobody, will never give it back.
@@ -84,6 +86,7 @@ void stop_until_held(foreground_state* f, int sig) {
   // Back into the job's group, so that the job stops as one; when that group is gone, only the
   // shell's own stops.
   if (f->job && setpgid(0, f->job) != 0) f->job = 0;
+  f->group = getpgrp();
   if (f->job && sig == SIGTSTP) give_foreground(f->fd, f->job);
   for (;;) {
     term_stop_group(sig);
@@ -105,6 +108,7 @@ void stop_until_held(foreground_state* f, int sig) {
     setpgid(0, 0);
     give_foreground(f->fd, getpid());
   }
+  f->group = getpgrp();
   f->away = false;
 }
 

@@ -9,6 +9,7 @@
 struct foreground_state {
   int fd = -1;          // the terminal
   pid_t job = 0;        // the group the shell was started in, when it made one of its own
+  pid_t group = 0;      // the shell's group now: only the shell moves itself, so it is known
   bool suspend = true;  // Ctrl+Z may stop the job (never in a login shell, nor under a starter
                         // that ignores SIGTSTP)
   bool away = false;    // another live group holds the terminal: nothing may be sent or set

@@ -10,6 +10,8 @@
 struct lend_state {
   int in_flags = -1;  // file status flags of the terminal's descriptors at open, -1 unknown
   int out_flags = -1;
+  int one_open = -1;         // 1: both descriptors are one open of the terminal, sharing its flags;
+                             // 0: two; -1: not known yet
   std::string child_reset;   // what undoes a child's modes: the normal screen, the cursor shown,
                              // every mouse mode off
   bool child_modes = false;  // a child ran since we last drew: its modes may still be on

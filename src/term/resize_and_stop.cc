@@ -22,8 +22,9 @@ struct resize_and_stop_state {
   struct sigaction saved_cont {};
   struct sigaction saved_ttin {};
   struct sigaction saved_ttou {};
-  bool saved = false;  // the handlers are installed and the saved dispositions valid
-  int fd = -1;         // the terminal, to tell a stop request from a wish for the terminal
+  bool saved = false;          // the handlers are installed and the saved dispositions valid
+  bool stops_ignored = false;  // term_signals_ignore_stop holds: a program's or a choice's
+  int fd = -1;                 // the terminal, to tell a stop request from a wish for the terminal
 };
 
 resize_and_stop_state signal_record;
@@ -118,6 +119,7 @@ void term_signals_install(int fd) {
   handle_tty(SIGTTIN, &signal_record.saved_ttin, !signal_record.saved);
   handle_tty(SIGTTOU, &signal_record.saved_ttou, !signal_record.saved);
   signal_record.saved = true;
+  signal_record.stops_ignored = false;
 }
 
 void term_signals_restore() {
@@ -128,10 +130,17 @@ void term_signals_restore() {
   sigaction(SIGTTIN, &signal_record.saved_ttin, nullptr);
   sigaction(SIGTTOU, &signal_record.saved_ttou, nullptr);
   signal_record.saved = false;
+  signal_record.stops_ignored = false;
 }
 
 void term_signals_ignore_stop() {
+  if (signal_record.stops_ignored) return;
   for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) signal(sig, SIG_IGN);
+  signal_record.stops_ignored = true;
+}
+
+int term_stops_ignored() {
+  return signal_record.stops_ignored;
 }
 
 int term_starter_ignores_stop() {
@@ -160,10 +169,16 @@ void term_signals_add(sigset_t* set) {
 
 void term_stop_group(int sig) {
   struct sigaction old;
-  struct sigaction dfl {};
+  struct sigaction ign {
+  }, dfl{};
+  ign.sa_handler = SIG_IGN;
+  sigemptyset(&ign.sa_mask);
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
-  sigaction(sig, &dfl, &old);
+  // Ignored a moment first, which drops a copy still pending: the Ctrl+Z that stopped a program
+  // reached the shell too while its runs kept every signal blocked, and is not a second stop.
+  sigaction(sig, &ign, &old);
+  sigaction(sig, &dfl, nullptr);
   sigset_t set, was;
   sigemptyset(&set);
   sigaddset(&set, sig);

@@ -17,7 +17,11 @@ void term_signals_install(int fd);
 void term_signals_restore();
 // SIGTSTP, SIGTTIN and SIGTTOU ignored while a program runs: Ctrl+Z stops the program, and the
 // shell follows once it has seen it stopped (an editor's stop of its whole group included).
+// Nothing once they are ignored already (the programs of one choice, one after another), until
+// term_signals_install or term_signals_restore.
 void term_signals_ignore_stop();
+// 1 while term_signals_ignore_stop holds, else 0.
+int term_stops_ignored();
 // 1 when the shell was started with SIGTSTP ignored (a kiosk script's trap "" TSTP): its
 // starter would not stop with it, so the shell may not stop either.
 int term_starter_ignores_stop();

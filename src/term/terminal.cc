@@ -112,6 +112,7 @@ const console_backend terminal_backend = {
     .pace = term_pace,
     .release = term_release,
     .reclaim = term_reclaim,
+    .lend_end = term_lend_end,
     .close = term_close,
     .program_stopped = term_program_stopped,
     .hold = term_hold,

@@ -16,12 +16,15 @@
 #include "term/grid.h"
 #include "term/input.h"
 #include "term/lending.h"
+#include "term/mode_image.h"
 #include "term/mouse_mode.h"
 
 // The backend's hold on the terminal; it exists once because a process has one console.
 // terminal_open_fds starts it afresh.
 // Raw settings for reading the menu's keys, and for the moments between two programs.
 enum raw_kind { raw_keys, raw_between };
+// Where the kernel's image of each set of modes is kept: the raw ones, then the ones found.
+constexpr int modes_found = raw_between + 1;
 
 struct terminal_state {
   bool open = false;
@@ -29,15 +32,17 @@ struct terminal_state {
   raw_kind raw_as = raw_keys;  // which of them
   int in_fd = -1;  // the terminal's descriptors: keys come from in_fd, output goes to out_fd
   int out_fd = -1;
-  termios original{};             // the settings found at open, restored on every way out
-  term_caps caps;                 // what to send it and what its keys send
-  glyph_mode mode = glyph_ascii;  // how code page 437 bytes are shown on it
-  term_grid grid;                 // what it shows
-  input_queue in;                 // bytes read but not yet taken as keys
-  lend_state lend;                // what a child may change, and the screen it left
-  mouse_state mouse;              // click reports: whether there are any, whether on now
-  foreground_state fg;            // the foreground group: the shell's own, or held elsewhere
-  std::string out;                // output of one flush, reused
+  termios original{};                 // the settings found at open, restored on every way out
+  mode_image modes[modes_found + 1];  // each raw_kind's and the found settings, as the kernel
+                                      // took them
+  term_caps caps;                     // what to send it and what its keys send
+  glyph_mode mode = glyph_ascii;      // how code page 437 bytes are shown on it
+  term_grid grid;                     // what it shows
+  input_queue in;                     // bytes read but not yet taken as keys
+  lend_state lend;                    // what a child may change, and the screen it left
+  mouse_state mouse;                  // click reports: whether there are any, whether on now
+  foreground_state fg;                // the foreground group: the shell's own, or held elsewhere
+  std::string out;                    // output of one flush, reused
   // What the crash handler writes (mouse off, blank, cursor on), whole: made once the terminal
   // is taken and only read after, so the handler reads it without allocating.
   std::string crash_text;
@@ -88,5 +93,6 @@ int term_key_waiting();
 void term_pace(int usec);
 void term_release();
 void term_reclaim();
+void term_lend_end();
 void term_close(bool blank);
 void term_hold(const char* text);

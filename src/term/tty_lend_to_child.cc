@@ -45,13 +45,18 @@ void term_release() {
 
 void term_reclaim() {
   // Nothing is set or sent while a group the child left holds the terminal; a terminating
-  // signal ends the wait for it, and the shell then ends without touching the terminal.
+  // signal ends the wait for it, and the shell then ends without touching the terminal. The
+  // stop signals stay ignored until the choice's last program is done (term_lend_end): between
+  // two programs the shell does not stop for them, as it does not while one runs.
   foreground_reclaim(&tty.fg);
-  term_signals_install(tty.in_fd);
   term_forget_continue();  // the shell's own stop with a program, or a continue it sent itself
   if (tty.fg.away) return;
   lend_take_back(&tty.lend, tty.in_fd, tty.out_fd, console_grid());
   raw_enter(raw_between);
   terminal_read_size();
   grid_invalidate(&tty.grid);  // the child drew over our screen
+}
+
+void term_lend_end() {
+  if (term_stops_ignored()) term_signals_install(tty.in_fd);
 }

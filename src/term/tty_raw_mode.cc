@@ -4,6 +4,22 @@
 
 #include "term/terminal_state.h"
 
+namespace {
+
+// Sets the terminal's modes to t, kept in *image. tcsetattr reads every setting back, to fail
+// when the terminal took less than it was given (a pseudo-terminal drops a character size or
+// parity it cannot have): that check is made the first times, and once the same modes are set
+// again their image as the kernel took them is read and set from then on in one call, with
+// nothing left to check. Modes set once only (the menu's, for the whole session) cost no read.
+int set_modes(const termios& t, mode_image* image) {
+  if (image->valid) return mode_image_set(tty.in_fd, *image);
+  if (tcsetattr(tty.in_fd, TCSANOW, &t) != 0) return -1;
+  if (++image->sets > 1) mode_image_read(tty.in_fd, image);
+  return 0;
+}
+
+}  // namespace
+
 int raw_enter(raw_kind kind) {
   if (tty.raw && tty.raw_as == kind) return 0;
   if (tty.fg.away) return -1;  // another group's terminal: its settings are not ours to change
@@ -27,7 +43,7 @@ int raw_enter(raw_kind kind) {
   // TCSANOW, not TCSAFLUSH: keys typed ahead stay queued. No drain is needed either: output
   // is translated as it is written, so what is queued already has the settings it was sent
   // under, and waiting for the terminal to take it would cost every hand-over a round trip.
-  if (tcsetattr(tty.in_fd, TCSANOW, &raw) != 0) return -1;
+  if (set_modes(raw, &tty.modes[kind]) != 0) return -1;
   tty.raw = true;
   tty.raw_as = kind;
   return 0;
@@ -35,6 +51,6 @@ int raw_enter(raw_kind kind) {
 
 void raw_leave() {
   if (!tty.raw) return;
-  tcsetattr(tty.in_fd, TCSANOW, &tty.original);
+  set_modes(tty.original, &tty.modes[modes_found]);
   tty.raw = false;
 }

@@ -45,6 +45,7 @@ const console_backend test_backend = {
     .pace = test_pace,
     .release = test_nothing,
     .reclaim = test_nothing,
+    .lend_end = test_nothing,
     .close = test_close,
     .program_stopped = test_nothing,
     .hold = test_hold,

@@ -220,17 +220,54 @@ TEST_F(TerminalOnPty, CtrlCSignalsOnlyBetweenTwoPrograms) {
     return now;
   };
   EXPECT_EQ(0u, modes().c_lflag & (ISIG | ICANON | ECHO)) << "at the menu";
-  console_release();
-  EXPECT_TRUE(pty_same_modes(found, modes())) << "for a program";
-  console_reclaim();
-  termios between = modes();
-  EXPECT_EQ(static_cast<unsigned>(ISIG), between.c_lflag & (ISIG | ICANON | ECHO));
-  EXPECT_EQ(found.c_cc[VINTR], between.c_cc[VINTR]);
-  EXPECT_EQ(found.c_cc[VQUIT], between.c_cc[VQUIT]);
-  EXPECT_EQ(_POSIX_VDISABLE, between.c_cc[VSUSP]) << "Ctrl+Z would stop the shell alone";
+  // The same modes each time, through a chain's hand-overs (set again from the kernel's own
+  // image of them after the first times).
+  for (int program = 1; program <= 4; ++program) {
+    SCOPED_TRACE(program);
+    console_release();
+    EXPECT_TRUE(pty_same_modes(found, modes())) << "for a program";
+    console_reclaim();
+    termios between = modes();
+    EXPECT_EQ(static_cast<unsigned>(ISIG), between.c_lflag & (ISIG | ICANON | ECHO));
+    EXPECT_EQ(found.c_cc[VINTR], between.c_cc[VINTR]);
+    EXPECT_EQ(found.c_cc[VQUIT], between.c_cc[VQUIT]);
+    EXPECT_EQ(_POSIX_VDISABLE, between.c_cc[VSUSP]) << "Ctrl+Z would stop the shell alone";
+  }
   type("\x1b[B");
   EXPECT_EQ(key_down, read_key());
   EXPECT_EQ(0u, modes().c_lflag & (ISIG | ICANON | ECHO)) << "at the menu again";
+  console_release();
+  console_reclaim();
+  type("\x1b[A");
+  EXPECT_EQ(key_up, read_key());
+  EXPECT_EQ(0u, modes().c_lflag & (ISIG | ICANON | ECHO)) << "at the menu, set from its image";
+}
+
+// While a choice's programs run, and between two of them, SIGTSTP, SIGTTIN and SIGTTOU are
+// ignored: Ctrl+Z is the program's, and the shell follows it. Once the choice is over the
+// shell's own handlers are back, for a stop sent to it at the menu.
+TEST_F(TerminalOnPty, StopSignalsAreTheProgramsUntilTheChoiceEnds) {
+  open_on(slave, slave);
+  auto ignored = [](int sig) {
+    struct sigaction sa {};
+    sigaction(sig, nullptr, &sa);
+    return sa.sa_handler == SIG_IGN;
+  };
+  // A starter may have left one ignored (then it stays so); the test's own starter does not.
+  auto stops = [&] {
+    std::string s;
+    for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) s += ignored(sig) ? '1' : '0';
+    return s;
+  };
+  std::string at_menu = stops();
+  for (int program = 1; program <= 2; ++program) {
+    console_release();
+    EXPECT_TRUE(ignored(SIGTSTP) && ignored(SIGTTIN) && ignored(SIGTTOU)) << program;
+    console_reclaim();
+    EXPECT_TRUE(ignored(SIGTSTP) && ignored(SIGTTIN) && ignored(SIGTTOU)) << "between";
+  }
+  console_lend_end();
+  EXPECT_EQ(at_menu, stops()) << "after the choice";
 }
 
 TEST_F(TerminalOnPty, HangUpReadsAsEscape) {
@@ -244,26 +281,29 @@ TEST_F(TerminalOnPty, HangUpReadsAsEscape) {
 
 // Standard input and output as two opens of the terminal (the shell started with < /dev/tty):
 // each has flags of its own, and a child that leaves input non-blocking must not pass that on
-// to the next child.
+// to the next child. As one open (a dup of the other) they share them.
 TEST_F(TerminalOnPty, FileFlagsOfSeparateOpensAreRestoredAfterAChild) {
-  int in = open(ptsname(master), O_RDWR | O_NOCTTY);
-  int out = open(ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(in, 0);
-  ASSERT_GE(out, 0);
-  open_on(in, out);
-  for (int leaves : {in, out}) {
-    SCOPED_TRACE(leaves == in ? "input" : "output");
-    console_release();
-    fcntl(leaves, F_SETFL, fcntl(leaves, F_GETFL) | O_NONBLOCK);  // what the child does
-    console_reclaim();
-    console_release();  // the next child gets
-    EXPECT_EQ(0, fcntl(in, F_GETFL) & O_NONBLOCK);
-    EXPECT_EQ(0, fcntl(out, F_GETFL) & O_NONBLOCK);
-    console_reclaim();
+  for (bool one_open : {false, true}) {
+    SCOPED_TRACE(one_open ? "one open" : "two opens");
+    int in = open(ptsname(master), O_RDWR | O_NOCTTY);
+    int out = one_open ? dup(in) : open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(in, 0);
+    ASSERT_GE(out, 0);
+    open_on(in, out);
+    for (int leaves : {in, out}) {
+      SCOPED_TRACE(leaves == in ? "input" : "output");
+      console_release();
+      fcntl(leaves, F_SETFL, fcntl(leaves, F_GETFL) | O_NONBLOCK);  // what the child does
+      console_reclaim();
+      console_release();  // the next child gets
+      EXPECT_EQ(0, fcntl(in, F_GETFL) & O_NONBLOCK);
+      EXPECT_EQ(0, fcntl(out, F_GETFL) & O_NONBLOCK);
+      console_reclaim();
+    }
+    console_close();
+    close(in);
+    close(out);
   }
-  console_close();
-  close(in);
-  close(out);
 }
 
 // Clicks count only while read_key waits: reporting goes on there, off for the picture, a
