@@ -2,9 +2,11 @@
 #include "term/lending.h"
 
 #include <fcntl.h>
+#include <unistd.h>
+#ifdef __linux__
 #include <linux/kcmp.h>
 #include <sys/syscall.h>
-#include <unistd.h>
+#endif
 
 #include "term/caps_output.h"
 #include "term/mouse_mode.h"
@@ -28,8 +30,12 @@ namespace {
 // terminal usually are): their file flags are then one. Where the kernel will not tell, two.
 int same_open(int a, int b) {
   if (a == b) return 1;
+#ifdef SYS_kcmp
   pid_t self = getpid();
   return syscall(SYS_kcmp, self, self, KCMP_FILE, a, b) == 0;
+#else
+  return 0;
+#endif
 }
 
 }  // namespace
