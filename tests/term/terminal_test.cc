@@ -93,6 +93,16 @@ struct TerminalOnPty : testing::Test {
     }
     return true;
   }
+  // Clears the console in the menu's colours, puts text at row 3, column 5 and flushes: true
+  // once the terminal has received it.
+  bool show_text(const std::string& text) {
+    clear_screen(0x1E);
+    set_cursor(3, 5);
+    write_text(text.c_str(), static_cast<unsigned>(text.size()), 0x1E);
+    size_t from = screen.output.size();
+    console_flush();
+    return received(text, from);
+  }
   // Until bytes typed are there to be read on the slave (in raw mode), bounded.
   bool typed_arrived() {
     pollfd p = {slave, POLLIN, 0};
@@ -135,11 +145,7 @@ TEST_F(TerminalOnPty, EnterTypedBeforeTheTakeOverIsEnter) {
 
 TEST_F(TerminalOnPty, DrawsTheGridThenGivesTheTerminalBackAsFound) {
   open_on(slave, slave);
-  clear_screen(0x1E);
-  set_cursor(3, 5);
-  write_text("Hello", 5, 0x1E);
-  console_flush();
-  ASSERT_TRUE(received("Hello"));
+  ASSERT_TRUE(show_text("Hello"));
   EXPECT_EQ('H', static_cast<char>(pty_char(&screen, 3, 5)));
   EXPECT_EQ(0x1E, pty_attr(&screen, 3, 5));
   EXPECT_EQ(0x1E, pty_attr(&screen, 24, 79));
@@ -161,21 +167,12 @@ TEST_F(TerminalOnPty, DrawsTheGridThenGivesTheTerminalBackAsFound) {
 // and after any change it sends it, also for a console made afresh by as many operations.
 TEST_F(TerminalOnPty, AFlushSendsNothingUntilTheConsoleChanges) {
   open_on(slave, slave);
-  clear_screen(0x1E);
-  set_cursor(3, 5);
-  write_text("Hello", 5, 0x1E);
-  console_flush();
-  ASSERT_TRUE(received("Hello"));
+  ASSERT_TRUE(show_text("Hello"));
   drain();
   console_flush();
   EXPECT_EQ("", drain());
   console_reset();
-  clear_screen(0x1E);
-  set_cursor(3, 5);
-  write_text("World", 5, 0x1E);
-  size_t from = screen.output.size();
-  console_flush();
-  ASSERT_TRUE(received("World", from));
+  ASSERT_TRUE(show_text("World"));
   EXPECT_EQ('W', static_cast<char>(pty_char(&screen, 3, 5)));
   set_cursor(10, 12);
   console_flush();
