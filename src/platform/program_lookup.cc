@@ -78,42 +78,51 @@ int lookup_afresh(const char* word, const char* path_list, std::string* found, i
   return lookup.result == probe_found;
 }
 
+// No PATH is kept as an empty one.
+const char* list_of(const char* path_list) {
+  return path_list ? path_list : "";
+}
+
+// The entry kept for word and path_list: its place in memory, or memory.entries.size().
+size_t kept_at(const lookup_memory& memory, const char* word, const char* path_list) {
+  const char* list = list_of(path_list);
+  size_t i = 0;
+  while (i < memory.entries.size() &&
+         (memory.entries[i].word != word || memory.entries[i].path_list != list))
+    ++i;
+  return i;
+}
+
+void forget_at(lookup_memory* memory, size_t i) {
+  if (i < memory->entries.size())
+    memory->entries.erase(memory->entries.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
 }  // namespace
 
 const std::string* lookup_kept(const lookup_memory& memory, const char* word,
                                const char* path_list) {
-  const char* list = path_list ? path_list : "";
-  for (const lookup_memory::kept& k : memory.entries)
-    if (k.word == word && k.path_list == list) return &k.found;
-  return nullptr;
+  size_t i = kept_at(memory, word, path_list);
+  return i < memory.entries.size() ? &memory.entries[i].found : nullptr;
 }
 
 void lookup_forget(lookup_memory* memory, const char* word, const char* path_list) {
-  const char* list = path_list ? path_list : "";
-  auto& kept = memory->entries;
-  for (size_t i = 0; i < kept.size(); ++i) {
-    if (kept[i].word != word || kept[i].path_list != list) continue;
-    kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
-    return;
-  }
+  forget_at(memory, kept_at(*memory, word, path_list));
 }
 
 int lookup_program(const char* word, const char* path_list, std::string* found,
                    lookup_memory* memory, int here_trusted) {
   if (!word[0]) return 0;
   if (!memory) return lookup_afresh(word, path_list, found, here_trusted);
-  const char* list = path_list ? path_list : "";
   auto& kept = memory->entries;
-  for (size_t i = 0; i < kept.size(); ++i) {
-    if (kept[i].word != word || kept[i].path_list != list) continue;
-    if (still_there(kept[i].found)) {
-      *found = kept[i].found;
-      return 1;
-    }
-    kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
-    break;
+  size_t i = kept_at(*memory, word, path_list);
+  if (i < kept.size() && still_there(kept[i].found)) {
+    *found = kept[i].found;
+    return 1;
   }
+  forget_at(memory, i);
   if (!lookup_afresh(word, path_list, found, here_trusted)) return 0;
+  const char* list = list_of(path_list);
   if ((*found)[0] == '/' && kept.size() < lookup_memory_max) kept.push_back({word, list, *found});
   return 1;
 }
