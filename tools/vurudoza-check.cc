@@ -167,9 +167,7 @@ void note_unshown(const menu_line_note& note, check_report* report) {
     at += next_cluster(label + at, n - at, &cl);
     uint32_t cp = cl.points[0];
     if (!cl.shown || cp < 0x80) continue;
-    if (std::find(report->codeset_high, report->codeset_high + 128, cp) !=
-        report->codeset_high + 128)
-      continue;
+    if (codeset_byte(report->codeset_high, cp) >= 0) continue;
     if (missing++ == 0) first_missing = utf8_of(cp);
   }
   if (missing > 0)

@@ -35,7 +35,7 @@ std::string utf8_locale_table(const char* name) {
   // language[_territory][.codeset][@modifier]; a name with a slash is not looked up this way.
   if (std::strchr(name, '/') || std::strlen(name) > 255) return {};
   const char* dot = std::strchr(name, '.');
-  if (!dot) return {};
+  if (!dot || dot == name) return {};
   const char* modifier = std::strchr(dot, '@');
   const char* end = modifier ? modifier : dot + std::strlen(dot);
   // The C library's spelling of a codeset: letters and digits only, in lower case.
@@ -45,7 +45,7 @@ std::string utf8_locale_table(const char* name) {
     if (c >= 'A' && c <= 'Z') codeset += static_cast<char>(c - 'A' + 'a');
     if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) codeset += static_cast<char>(c);
   }
-  if (codeset != "utf8" || dot == name) return {};
+  if (codeset != "utf8") return {};
   return std::string("/usr/lib/locale/") + std::string(name, dot) + ".utf8" +
          (modifier ? modifier : "") + "/LC_CTYPE";
 }
@@ -58,11 +58,7 @@ bool codeset_is_utf8() {
   const char* locpath = std::getenv("LOCPATH");
   std::string table = utf8_locale_table(environment_locale_name());
   if ((!locpath || !*locpath) && !table.empty() && access(table.c_str(), R_OK) == 0) return true;
-  locale_t named = named_locale();
-  if (!named) return false;
-  bool utf8 = std::strcmp(nl_langinfo_l(CODESET, named), "UTF-8") == 0;
-  freelocale(named);
-  return utf8;
+  return codeset_name() == "UTF-8";
 }
 
 std::string codeset_name() {
@@ -95,4 +91,11 @@ void codeset_read_high(uint32_t high[128]) {
     if (cp >= 0xA0 && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF)) high[b - 0x80] = cp;
   }
   iconv_close(cd);
+}
+
+int codeset_byte(const uint32_t* high, uint32_t cp) {
+  if (!high) return -1;
+  for (int i = 0; i < 128; ++i)
+    if (high[i] == cp) return 0x80 + i;
+  return -1;
 }

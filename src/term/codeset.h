@@ -9,6 +9,8 @@ bool codeset_is_utf8();
 std::string codeset_name();
 // The characters its bytes 0x80-0xFF are on their own: high[byte - 0x80], 0 for none.
 void codeset_read_high(uint32_t high[128]);
+// The byte that is cp in the codeset whose high bytes are high (nullptr for none), or -1.
+int codeset_byte(const uint32_t* high, uint32_t cp);
 
 // Where a locale of that name keeps its character table when it is a UTF-8 one installed as a
 // directory of the system's ("C.UTF-8": /usr/lib/locale/C.utf8/LC_CTYPE); empty for a name

@@ -6,6 +6,7 @@
 #include "platform/cp437.h"
 #include "platform/unicode.h"
 #include "term/caps_output.h"
+#include "term/codeset.h"
 
 namespace {
 
@@ -102,14 +103,6 @@ void text_set(std::string* out, const term_caps& caps, bool* lines_on) {
 void put_utf8(std::string* out, uint32_t cp) {
   char buf[4];
   out->append(buf, static_cast<size_t>(utf8_encode(cp, buf)));
-}
-
-// The byte of codeset for cp, or -1.
-int codeset_byte(const uint32_t* high, uint32_t cp) {
-  if (!high) return -1;
-  for (int i = 0; i < 128; ++i)
-    if (high[i] == cp) return 0x80 + i;
-  return -1;
 }
 
 }  // namespace
