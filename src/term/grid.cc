@@ -327,11 +327,15 @@ void render_border(const render& r) {
   g->border = c.border;
 }
 
+// The console's change count and the terminal as g has it now, to tell a render from the next.
+term_grid::rendered_mark mark_of(const term_grid& g, const console_state& c) {
+  return {c.changes, g.rows, g.cols, g.attr, g.cursor_row, g.cursor_col};
+}
+
 }  // namespace
 
 bool grid_shows(const term_grid& g, const console_state& c) {
-  term_grid::rendered_mark now{c.changes, g.rows, g.cols, g.attr, g.cursor_row, g.cursor_col};
-  return g.front_known && !g.notice && now == g.rendered;
+  return g.front_known && !g.notice && mark_of(g, c) == g.rendered;
 }
 
 bool grid_too_small(const term_grid& g) {
@@ -371,5 +375,5 @@ void grid_render(term_grid* g, const console_state& c, const term_caps& caps, gl
   g->attr = p.attr;
   g->cursor_row = p.row;
   g->cursor_col = p.col;
-  g->rendered = {c.changes, g->rows, g->cols, g->attr, g->cursor_row, g->cursor_col};
+  g->rendered = mark_of(*g, c);
 }
