@@ -141,6 +141,10 @@ TEST_F(ProgramLookup, ChainRemembersWhereItsProgramsAre) {
   std::remove((dir + "/p2/tool").c_str());
   ASSERT_EQ(1, lookup_program("tool", path.c_str(), &found, &memory));
   EXPECT_EQ(dir + "/p1/tool", found);
+  // The vanished file is forgotten, not kept ahead of its successor (which it would hide from
+  // lookup_kept, and crowd out of the memory).
+  ASSERT_EQ(1u, memory.entries.size());
+  EXPECT_EQ(dir + "/p1/tool", memory.entries[0].found);
   chmod((dir + "/p1/tool").c_str(), 0644);
   EXPECT_EQ(0, lookup_program("tool", path.c_str(), &found, &memory));
   chmod((dir + "/p1/tool").c_str(), 0755);
